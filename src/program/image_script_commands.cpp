@@ -95,19 +95,22 @@ void RegisterIntegrationCommands(const ScriptCommandWindows& w) {
   ScriptInterpreter& s = w.script.Interpreter();
   TFRM_Tool_Images& tools = w.tools;
 
-  s.Register("integration", [&s, &tools](std::string_view args) {
+  s.Register("integration", [&s, &tools, &alv = w.alv](std::string_view args) {
     const std::string_view word = Field(args, 1);
     if (const auto on = OnOff(word)) {
       SetCheckedAndClick(tools.CKB_Integration, *on);
     } else if (word == "start") {
       tools.BTN_Demarrer_AddClick();
     } else if (word == "startwait") {
+      // An integration without frames to add would never end.
+      const int camera = alv.ImageCamera();
+      if (!alv.Online(camera) && !alv.State.fileMode)
+        return s.ScriptError("Integration non demarree : la camera " + std::to_string(camera) +
+                             " n'est pas demarree");
       s.BeginWait(s.Waits().WaitIntegration);
       tools.BTN_Demarrer_AddClick();
-      // An integration that could not start would never end.
       if (!tools.IntegrationRunning())
-        s.FailWait(s.Waits().WaitIntegration,
-                   "Integration non demarree (integration inactive ou pas de camera)");
+        s.FailWait(s.Waits().WaitIntegration, "Integration non demarree : integration inactive");
       return;
     } else if (word == "stop") {
       tools.BTN_Arreter_AddClick();

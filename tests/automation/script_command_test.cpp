@@ -1,7 +1,12 @@
 // Script commands through the real interpreter and the whole program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "acquisition/tfrm_small.h"
@@ -185,6 +190,32 @@ TEST(ScriptCommands, ActOnTheControlsTheyName) {
   EXPECT_TRUE(tools.CKB_Visu_Permanente.Checked());
   EXPECT_EQ(display.Rafraichissement.Scroll(2).Position(), 500);
   EXPECT_EQ(alv.PGC_Main.ActivePage(), &alv.TBS_Source2);
+}
+
+// shellexec runs a program file with its parameters as arguments, in the
+// folder given, without a shell: ";", "$" and quotes reach it as text.
+TEST(ScriptCommands, ShellexecRunsAProgramWithoutAShell) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("orniva_shellexec_" + std::to_string(getpid()));
+  fs::create_directories(dir / "work");
+  const fs::path program = dir / "record.sh";
+  std::ofstream(program) << "#!/bin/sh\npwd > args.txt\nfor a in \"$@\"; do echo \"[$a]\" >> "
+                            "args.txt; done\n";
+  fs::permissions(program, fs::perms::owner_all);
+  ScriptProgram p;
+  ASSERT_TRUE(p.Run("shellexec(\"" + program.string() + "\",\"a;b $HOME 'c d'\",\"" +
+                    (dir / "work").string() + "\")\n"));
+  EXPECT_EQ(p.Interpreter().LastError(), "");
+  const fs::path out = dir / "work" / "args.txt";
+  for (int i = 0; i < 200 && !fs::exists(out); ++i) usleep(10000);
+  usleep(50000);
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, (dir / "work").string() + "\n[a;b]\n[$HOME]\n['c]\n[d']\n");
+  ASSERT_TRUE(
+      p.Run("shellexec(\"" + program.string() + "\",\"\",\"" + (dir / "none").string() + "\")\n"));
+  EXPECT_NE(p.Interpreter().LastError().find("none"), std::string::npos);
+  fs::remove_all(dir);
 }
 
 // window.X(show, ...) shows the window (on its page), window.X(hide, ...)

@@ -66,6 +66,7 @@ constexpr CommandWord kTable[] = {
     {"image.sequence.every", "TFRM_Tool_Images sequencer"},
     {"image.sequence.onefile", "TFRM_Tool_Images sequencer"},
     {"image.sequence.saveimageinfo", "TFRM_Tool_Images sequencer"},
+    {"image.sequence.fixedlength", "TFRM_Tool_Images sequencer"},
     {"integration", "TFRM_Tool_Images"},
     {"integration.type", "TFRM_Tool_Images"},
     {"integration.fulltimeview", "TFRM_Tool_Images"},

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "acquisition/sequencer.h"
 #include "processing/compose.h"
 #include "processing/curve.h"
 #include "settings/ini_file.h"
@@ -185,6 +186,7 @@ class TFRM_Tool_Images : public Window {
   Edit EDT_Taille_Fichier{TBS_Enregistrement, "EDT_Taille_Fichier"};
   Label LBL_Qualite_Jpeg{TBS_Enregistrement, "LBL_Qualite_Jpeg", "Qualité Jpeg"};
   SpinEdit SPED_Qualite_Jpeg{TBS_Enregistrement, "SPED_Qualite_Jpeg", 80, 1, 100};
+  ImageSequencer Sequenceur{TBS_Enregistrement};
   // "Selection d'images": the lamp of the last frame's verdict, green when it
   // passed, red when it was refused.
   TabSheet TBS_Select_Images{PGC_Images, "TBS_Select_Images", "Selection d'images"};

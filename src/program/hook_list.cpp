@@ -33,6 +33,7 @@ static_assert(HookCount<ToolImagesHooks>() == 15);
 static_assert(HookCount<MeasureHooks>() == 7);
 static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
+static_assert(HookCount<SequencerHooks>() == 16);
 
 }  // namespace
 
@@ -239,6 +240,25 @@ std::vector<HookState> ListHooks(Program& p) {
   ORNIVA_HOOK(out, "RefreshControls", p.Get<TFRM_Tool_Affichage>().Rafraichissement, OnInterval);
   ORNIVA_HOOK(out, "CompositorImages", tools.Images, Sync);
   ORNIVA_HOOK(out, "ObjectActionHooks", p.Get<TFRM_ObjectAction>().Hooks, GotoFinished);
+  const SequencerHooks& sq = tools.Sequenceur.Hooks;
+#define SQ(field) ORNIVA_HOOK(out, "SequencerHooks", sq, field)
+  SQ(Picture);
+  SQ(JpegQuality);
+  SQ(RefreshMs);
+  SQ(LastExposureMs);
+  SQ(ImageInfo);
+  SQ(Message);
+  SQ(PlaySound);
+  SQ(MinFreeMb);
+  SQ(StopOnLowSpace);
+  SQ(LowSpaceSound);
+  SQ(MaxAviKb);
+  SQ(BitmapDirectory);
+  SQ(FreeBytes);
+  SQ(PerFrameSaving);
+  SQ(Ended);
+  SQ(LocalTimeMs);
+#undef SQ
   return out;
 }
 

@@ -23,6 +23,7 @@
 #include "program/player_wiring.h"
 #include "program/profile_wiring.h"
 #include "program/script_command_wiring.h"
+#include "program/sequencer_wiring.h"
 #include "program/script_wiring.h"
 #include "program/simulator_wiring.h"
 #include "program/tracking_wiring.h"
@@ -143,6 +144,8 @@ void Program::Connect() {
                           Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
                           Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),
                           OpenWithDesktop});
+  ConnectSequencer({alv, tools, display, suivi, pref, *message_, script,
+                    [this]() -> SoundPlayer& { return *sound_; }});
   files_->Hooks.JpegQuality = [&tools] { return tools.SPED_Qualite_Jpeg.Value(); };
   // A file source ends a running integration; a cancelled open dialog ends
   // the script that asked for it.

@@ -6,6 +6,7 @@ void RegisterScriptCommands(const ScriptCommandWindows& w) {
   RegisterCameraCommands(w);
   RegisterTrackingCommands(w);
   RegisterImageCommands(w);
+  RegisterSequenceCommands(w);
   RegisterMountCommands(w);
   RegisterWindowCommands(w);
 }

@@ -56,6 +56,7 @@ void RegisterScriptCommands(const ScriptCommandWindows& w);
 void RegisterCameraCommands(const ScriptCommandWindows& w);
 void RegisterTrackingCommands(const ScriptCommandWindows& w);
 void RegisterImageCommands(const ScriptCommandWindows& w);
+void RegisterSequenceCommands(const ScriptCommandWindows& w);
 void RegisterMountCommands(const ScriptCommandWindows& w);
 void RegisterWindowCommands(const ScriptCommandWindows& w);
 

@@ -182,6 +182,9 @@ QWidget* MakeBoundWidget(Control& c, QWidget* parent) {
       auto* e = new QLineEdit(parent);
       QObject::connect(e, &QLineEdit::textEdited,
                        [&c](const QString& t) { As<Edit>(c).SetText(t.toStdString()); });
+      QObject::connect(e, &QLineEdit::editingFinished, [&c] {
+        if (As<Edit>(c).OnExit) As<Edit>(c).OnExit();
+      });
       Follow(c, e, [&c, e] {
         if (e->text().toStdString() != As<Edit>(c).Text()) e->setText(Q(As<Edit>(c).Text()));
         e->setReadOnly(As<Edit>(c).ReadOnly());

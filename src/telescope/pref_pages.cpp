@@ -15,6 +15,17 @@ PrefDirectoriesPage::PrefDirectoriesPage(PageControl& pages)
       LBL_FilterDir(TBS_Repertoires, "LBL_FilterDir", "Filtres :"),
       EDT_Repertoire_Filtres(TBS_Repertoires, "EDT_Repertoire_Filtres") {}
 
+PrefDiskPage::PrefDiskPage(PageControl& pages)
+    : TBS_Espace_Disque(pages, "TBS_Espace_Disque", "Espace disque"),
+      LBL_MinFreeDiskSpace(TBS_Espace_Disque, "LBL_MinFreeDiskSpace",
+                           "Espace libre minimum (Mo) :"),
+      SPED_MinFreeDiskSpace(TBS_Espace_Disque, "SPED_MinFreeDiskSpace", 150, 0, 1000000),
+      CKB_Arreter_Sauvegarde(TBS_Espace_Disque, "CKB_Arreter_Sauvegarde", "Arrêter la sauvegarde"),
+      CKB_Jouer_un_Son(TBS_Espace_Disque, "CKB_Jouer_un_Son", "Jouer un fichier son"),
+      EDT_Son_a_jouer(TBS_Espace_Disque, "EDT_Son_a_jouer"),
+      LBL_Taille_Max_AVI(TBS_Espace_Disque, "LBL_Taille_Max_AVI", "Taille maximale AVI (Ko) :"),
+      SPED_Taille_Max_AVI(TBS_Espace_Disque, "SPED_Taille_Max_AVI", 0, 0, 2000000000) {}
+
 PrefLanguagePage::PrefLanguagePage(PageControl& pages)
     : TBS_Langue(pages, "TBS_Langue", "Langue"), CBX_Langue(TBS_Langue, "CBX_Langue") {}
 

@@ -23,6 +23,20 @@ struct PrefDirectoriesPage {
   Edit EDT_Repertoire_Filtres;
 };
 
+// The "Espace disque" page: what the sequencer does when the disk fills up
+// and how large an AVI recording may grow.
+struct PrefDiskPage {
+  explicit PrefDiskPage(PageControl& pages);
+  TabSheet TBS_Espace_Disque;
+  Label LBL_MinFreeDiskSpace;
+  SpinEdit SPED_MinFreeDiskSpace;  // MB
+  CheckBox CKB_Arreter_Sauvegarde;
+  CheckBox CKB_Jouer_un_Son;
+  Edit EDT_Son_a_jouer;
+  Label LBL_Taille_Max_AVI;
+  SpinEdit SPED_Taille_Max_AVI;  // KB; 0: no limit
+};
+
 // The "Langue" page: the language files found beside the program.
 struct PrefLanguagePage {
   explicit PrefLanguagePage(PageControl& pages);

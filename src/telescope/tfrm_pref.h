@@ -138,6 +138,7 @@ class TFRM_Pref : public Window {
 
   // The folders, optics, camera, focus-aid and marker pages.
   PrefDirectoriesPage Repertoires{PGC_Pref};
+  PrefDiskPage EspaceDisque{PGC_Pref};
   PrefLanguagePage Langue{PGC_Pref};
   PrefOpticsPage Optique{PGC_Pref};
   PrefCameraPage Camera{PGC_Pref};

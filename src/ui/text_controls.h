@@ -26,6 +26,8 @@ class Edit : public Control {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   std::function<void()> OnChange;
+  // The operator leaves the field (Enter, or the focus goes elsewhere).
+  std::function<void()> OnExit;
 
  private:
   std::string text_;

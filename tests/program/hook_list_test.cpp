@@ -25,9 +25,6 @@ const std::map<std::string, std::string> kPending = {
     {"TrackingLinks.FwhmMeasured", "focus aid"},
     {"TrackingLinks.FwhmSampleFull", "focus aid, autofocus"},
     // The sequencer.
-    {"PipelineInputs.SaveEvery", "sequencer"},
-    {"PipelineHooks.SaveFlashImage", "sequencer"},
-    {"TFRM_Script.OnStopSequencer", "sequencer"},
     // Fish-eye attenuation.
     {"PipelineHooks.FishEye", "fish-eye attenuation"},
     // Motion detection and its actions, the lost-star action.
@@ -37,6 +34,7 @@ const std::map<std::string, std::string> kPending = {
     {"TrackingLinks.ConfigureLostStar", "lost-star action"},
     // Long exposure.
     {"PipelineHooks.StartRequestedExposureTimers", "long exposure"},
+    {"SequencerHooks.LastExposureMs", "long exposure"},
     {"PipelineHooks.LongExposureCountdown", "long exposure"},
     {"CameraHooks.StopExposure", "long exposure"},
     {"TrackingLinks.ExposureStep", "long exposure"},

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "acquisition/tfrm_alv.h"
+#include "acquisition/tfrm_tool_affichage.h"
+#include "automation/tfrm_message.h"
+#include "automation/tfrm_script.h"
+#include "core/sound_player.h"
+#include "processing/tfrm_tool_images.h"
+#include "telescope/tfrm_pref.h"
+#include "telescope/tfrm_tool_suivi.h"
+
+namespace orniva {
+
+// The windows the sequencer reads and tells.
+struct SequencerWindows {
+  TFRM_Alv& alv;
+  TFRM_Tool_Images& tools;
+  TFRM_Tool_Affichage& display;
+  TFRM_Tool_Suivi& suivi;
+  TFRM_Pref& pref;
+  TFRM_Message& message;
+  TFRM_Script& script;
+  std::function<SoundPlayer&()> sound;
+};
+
+// The sequencer saves the result page, counts the image camera's accepted
+// frames, reads the disk preferences and writes the acquisition parameters
+// into its info files; its end lets a waiting script go on, and a stopped
+// script stops it.
+void ConnectSequencer(const SequencerWindows& w);
+
+// The header lines of an info file after its date: the frame and picture
+// sizes, integration, levels, dark and flat, colours, tracking.
+std::string ImageInfoText(const SequencerWindows& w);
+
+}  // namespace orniva

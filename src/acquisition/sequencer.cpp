@@ -382,8 +382,15 @@ void ImageSequencer::WriteInfo(const std::string& path, const std::string& listN
   }
 }
 
+void ImageSequencer::RestorePrefix(const std::string& prefix) {
+  restoring_ = true;
+  EDT_Nom_Image.SetText(prefix);
+  prefixBefore_ = prefix;
+  restoring_ = false;
+}
+
 void ImageSequencer::CheckOverwrite() {
-  if (EDT_Nom_Image.Text().empty()) return;
+  if (restoring_ || EDT_Nom_Image.Text().empty()) return;
   const std::string ext = Type() == Kind::Jpg ? ".jpg" : Type() == Kind::Avi ? ".avi" : ".bmp";
   std::error_code ec;
   if (fs::exists(BaseName(static_cast<int64_t>(TNI_Num_Suffixe.Value())) + ext, ec))

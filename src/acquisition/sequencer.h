@@ -110,6 +110,8 @@ class ImageSequencer {
   int PerFrameEvery() const { return perFrame_ ? SPED_Freq_Sauve.Value() : 0; }
   // The base name (prefix and suffix, no extension) of number n.
   std::string BaseName(int64_t n) const;
+  // The prefix as the settings file gives it: no overwrite warning.
+  void RestorePrefix(const std::string& prefix);
   // Waits until the writer has written everything queued.
   void Flush() { writer_->Flush(); }
   const FrameWriter& Writer() const { return *writer_; }
@@ -151,6 +153,7 @@ class ImageSequencer {
   std::string infoFile_;
   int64_t frameCount_ = 0, aviFrames_ = 0, savedCount_ = 0;
   std::string prefixBefore_;
+  bool restoring_ = false;
 };
 
 }  // namespace orniva

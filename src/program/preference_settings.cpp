@@ -13,6 +13,7 @@ namespace orniva {
 namespace {
 
 constexpr const char* kPrefs = "Prefs";
+constexpr const char* kSpace = "SpaceManagement";
 constexpr const char* kMire = "Mire";
 constexpr const char* kAutoguide = "Autoguide";
 
@@ -132,6 +133,24 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
   display.SetImageCamera(file.ReadInteger(kPrefs, "SrcImage", 1));
   display.SetGuideCamera(file.ReadInteger(kPrefs, "SrcAutoguidage", 1));
   tools.SPED_Qualite_Jpeg.SetValue(file.ReadInteger(kPrefs, "Qualité_Compression_Jpeg", 80));
+  ImageSequencer& seq = tools.Sequenceur;
+  seq.RestorePrefix(file.ReadString(kPrefs, "Nom_Image", ""));
+  seq.TNI_Num_Suffixe.SetValue(file.ReadInteger(kPrefs, "Num_Suffixe", 1));
+  const std::string type = file.ReadString(kPrefs, "Type_Fichier", "BMP");
+  seq.CBX_TypeFichier.SetText(type.empty() ? "BMP" : type);
+  seq.CBX_TypeFichierChange();
+  seq.CKB_Longueur_Fixe.SetChecked(file.ReadBool(kPrefs, "Longueur_Fixe", false));
+  seq.TNI_Longueur_Sequence.SetValue(file.ReadInteger(kPrefs, "Longueur_Sequence", 4));
+  seq.CKB_Enreg_Params.SetChecked(file.ReadBool(kPrefs, "Enreg_Params_Image", false));
+  seq.CKB_Un_seul_fichier.SetChecked(file.ReadBool(kPrefs, "Un_seul_fichier", false));
+  seq.CKB_Duree_Exposition.SetChecked(file.ReadBool(kPrefs, "Duree_Exposition", false));
+  PrefDiskPage& disk = pref.EspaceDisque;
+  disk.SPED_MinFreeDiskSpace.SetValue(file.ReadInteger(kSpace, "SPED_MinFreeDiskSpace.Value", 150));
+  disk.CKB_Arreter_Sauvegarde.SetChecked(
+      file.ReadBool(kSpace, "CKB_Arreter_Sauvegarde.Checked", false));
+  disk.EDT_Son_a_jouer.SetText(file.ReadString(kSpace, "EDT_Son_a_jouer", ""));
+  disk.CKB_Jouer_un_Son.SetChecked(file.ReadBool(kSpace, "CKB_Jouer_un_Son.Checked", false));
+  disk.SPED_Taille_Max_AVI.SetValue(file.ReadInteger(kSpace, "SPED_Taille_Max_AVI.Value", 0));
 }
 
 void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
@@ -178,6 +197,22 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   file.WriteString(kPrefs, "IPS_Cam1", refresh.CBX_Cam1_IPS.Text());
   file.WriteString(kPrefs, "IPS_Cam2", refresh.CBX_Cam2_IPS.Text());
   file.WriteInteger(kPrefs, "Qualité_Compression_Jpeg", tools.SPED_Qualite_Jpeg.Value());
+  const ImageSequencer& seq = tools.Sequenceur;
+  file.WriteString(kPrefs, "Nom_Image", seq.EDT_Nom_Image.Text());
+  file.WriteInteger(kPrefs, "Num_Suffixe", static_cast<int>(seq.TNI_Num_Suffixe.Value()));
+  file.WriteString(kPrefs, "Type_Fichier", seq.CBX_TypeFichier.Text());
+  file.WriteBool(kPrefs, "Longueur_Fixe", seq.CKB_Longueur_Fixe.Checked());
+  file.WriteInteger(kPrefs, "Longueur_Sequence",
+                    static_cast<int>(seq.TNI_Longueur_Sequence.Value()));
+  file.WriteBool(kPrefs, "Enreg_Params_Image", seq.CKB_Enreg_Params.Checked());
+  file.WriteBool(kPrefs, "Un_seul_fichier", seq.CKB_Un_seul_fichier.Checked());
+  file.WriteBool(kPrefs, "Duree_Exposition", seq.CKB_Duree_Exposition.Checked());
+  const PrefDiskPage& disk = pref.EspaceDisque;
+  file.WriteInteger(kSpace, "SPED_MinFreeDiskSpace.Value", disk.SPED_MinFreeDiskSpace.Value());
+  file.WriteBool(kSpace, "CKB_Arreter_Sauvegarde.Checked", disk.CKB_Arreter_Sauvegarde.Checked());
+  file.WriteString(kSpace, "EDT_Son_a_jouer", disk.EDT_Son_a_jouer.Text());
+  file.WriteBool(kSpace, "CKB_Jouer_un_Son.Checked", disk.CKB_Jouer_un_Son.Checked());
+  file.WriteInteger(kSpace, "SPED_Taille_Max_AVI.Value", disk.SPED_Taille_Max_AVI.Value());
 }
 
 void ReadTrackingSettings(const IniFile& file, TFRM_Tool_Suivi& suivi, TFRM_Tool_Mesures& mesures) {

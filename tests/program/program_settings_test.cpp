@@ -151,6 +151,32 @@ TEST_F(StartDirectory, PreferencePagesAreReadAndWrittenBack) {
   }
 }
 
+TEST_F(StartDirectory, SequencerAndDiskSpaceKeysAreReadAndWrittenBack) {
+  std::ofstream(dir / "Orniva.ini") << "[Prefs]\nNom_Image=/data/Jupiter\nNum_suffixe=12\n"
+                                       "Type_Fichier=AVI\nLongueur_Fixe=1\nLongueur_Sequence=5\n"
+                                       "[SpaceManagement]\nSPED_MinFreeDiskSpace.Value=300\n"
+                                       "CKB_Arreter_Sauvegarde.Checked=1\n";
+  {
+    auto program = Start();
+    ImageSequencer& seq = program->Get<TFRM_Tool_Images>().Sequenceur;
+    EXPECT_EQ(seq.EDT_Nom_Image.Text(), "/data/Jupiter");
+    EXPECT_EQ(seq.TNI_Num_Suffixe.Value(), 12);
+    EXPECT_EQ(seq.CBX_TypeFichier.Text(), "AVI");
+    EXPECT_FALSE(seq.BTN_Enregistrer_Image.Enabled());
+    EXPECT_EQ(seq.BaseName(12), "/data/Jupiter00012");
+    PrefDiskPage& disk = program->Get<TFRM_Pref>().EspaceDisque;
+    EXPECT_EQ(disk.SPED_MinFreeDiskSpace.Value(), 300);
+    EXPECT_TRUE(disk.CKB_Arreter_Sauvegarde.Checked());
+    seq.TNI_Num_Suffixe.SetValue(13);
+  }
+  const std::string ini = Ini();
+  for (const char* line :
+       {"Nom_Image=/data/Jupiter", "Num_suffixe=13" /* the key keeps its spelling */,
+        "Type_Fichier=AVI", "Longueur_Sequence=5", "SPED_MinFreeDiskSpace.Value=300",
+        "CKB_Arreter_Sauvegarde.Checked=1"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+}
+
 // With "Debug actif" the capture format goes to Debug.log at a camera start.
 TEST_F(StartDirectory, DebugActifWritesTheCaptureFormat) {
   std::ofstream(dir / "Orniva.ini") << "[Prefs]\nCKB_Debug.Checked=1\n";

@@ -22,16 +22,37 @@ FrameWriter::~FrameWriter() {
   thread_.join();
 }
 
-bool FrameWriter::Queue(Job job, bool dropWhenFull) {
+void FrameWriter::Queue(Job job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (dropWhenFull) {
-      if (!error_.empty() || pictures_ >= capacity_) {
-        ++dropped_;
-        return false;
-      }
-      ++pictures_;
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+bool FrameWriter::QueueCopy(Job::Kind kind, const std::string& path, const Image& image,
+                            int quality) {
+  Job job{kind, path};
+  job.quality = quality;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!error_.empty() || pictures_ >= capacity_) {
+      ++dropped_;
+      return false;
     }
+    ++pictures_;
+    for (size_t i = 0; i < spare_.size(); ++i) {
+      if (spare_[i].Width() == image.Width() && spare_[i].Height() == image.Height()) {
+        job.image = std::move(spare_[i]);
+        spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+  // The copy is made outside the lock: the writer goes on meanwhile.
+  job.image.Assign(image);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
@@ -39,10 +60,7 @@ bool FrameWriter::Queue(Job job, bool dropWhenFull) {
 }
 
 bool FrameWriter::WritePicture(const std::string& path, const Image& picture, int jpegQuality) {
-  Job job{Job::Picture, path};
-  job.image.Assign(picture);
-  job.quality = jpegQuality;
-  return Queue(std::move(job), true);
+  return QueueCopy(Job::Picture, path, picture, jpegQuality);
 }
 
 void FrameWriter::OpenAvi(const std::string& path, int width, int height, int msPerFrame,
@@ -52,24 +70,22 @@ void FrameWriter::OpenAvi(const std::string& path, int width, int height, int ms
   job.height = height;
   job.msPerFrame = msPerFrame;
   job.sizeLimit = sizeLimitBytes;
-  Queue(std::move(job), false);
+  Queue(std::move(job));
 }
 
 bool FrameWriter::AddAviFrame(const Image& frame) {
-  Job job{Job::AviFrame, {}};
-  job.image.Assign(frame);
-  return Queue(std::move(job), true);
+  return QueueCopy(Job::AviFrame, {}, frame, 0);
 }
 
 void FrameWriter::CloseAvi() {
-  Queue(Job{Job::AviClose, {}}, false);
+  Queue(Job{Job::AviClose, {}});
 }
 
 void FrameWriter::WriteText(const std::string& path, std::string text, bool append) {
   Job job{Job::Text, path};
   job.text = std::move(text);
   job.append = append;
-  Queue(std::move(job), false);
+  Queue(std::move(job));
 }
 
 void FrameWriter::Flush() {
@@ -120,6 +136,9 @@ void FrameWriter::Run() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       busy_ = false;
+      if ((job.kind == Job::Picture || job.kind == Job::AviFrame) &&
+          static_cast<int>(spare_.size()) <= capacity_)
+        spare_.push_back(std::move(job.image));
     }
     done_.notify_all();
   }

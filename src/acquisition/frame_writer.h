@@ -62,7 +62,10 @@ class FrameWriter {
     std::string text;
     bool append = false;
   };
-  bool Queue(Job job, bool dropWhenFull);
+  void Queue(Job job);  // opening, closing and text jobs
+  // A frame job holding a copy of image, in a buffer of an earlier job when
+  // one is free (no allocation, no fresh pages on the loop's thread).
+  bool QueueCopy(Job::Kind kind, const std::string& path, const Image& image, int quality);
   void Run();
   void Do(Job& job);
   void Fail(const std::string& error);
@@ -77,7 +80,8 @@ class FrameWriter {
   int64_t dropped_ = 0, written_ = 0;
   std::string error_;
   std::vector<std::string> aviFiles_;
-  AviWriter avi_;  // only the writer's thread touches it
+  std::vector<Image> spare_;  // buffers of written frames, for reuse
+  AviWriter avi_;             // only the writer's thread touches it
   std::thread thread_;
 };
 

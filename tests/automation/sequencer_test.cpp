@@ -23,6 +23,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The last column (the MD5 of each frame) of ffmpeg's framemd5 of input.
+std::vector<std::string> FrameMd5(const std::string& input) {
+  std::vector<std::string> out;
+  FILE* pipe = popen(("ffmpeg -v error " + input + " -f framemd5 - 2>&1").c_str(), "r");
+  char line[256];
+  while (pipe && fgets(line, sizeof line, pipe)) {
+    std::string l(line);
+    if (l.empty() || l[0] == '#') continue;
+    const size_t comma = l.rfind(',');
+    if (comma != std::string::npos) out.push_back(l.substr(comma + 2, 32));
+  }
+  if (pipe) pclose(pipe);
+  return out;
+}
+
 std::vector<std::string> FilesIn(const fs::path& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -143,6 +158,22 @@ TEST_F(Sequencer, HundredFramesIntoOneAvi) {
   EXPECT_NE(text.find("Resolution video                : 640 x 480 pixels\r\n"), std::string::npos);
   EXPECT_NE(text.find("Liste des images enregistrées\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\n100    "), std::string::npos);
+  // ffmpeg decodes the same pixels as our reader, frame by frame.
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
+    const std::string raw = (dir / "frames.raw").string();
+    {
+      std::ofstream out(raw, std::ios::binary);
+      for (int i = 0; i < reader.FrameCount(); ++i) {
+        ASSERT_TRUE(reader.ReadFrame(i, frame));
+        out.write(reinterpret_cast<const char*>(frame.Bits()),
+                  static_cast<std::streamsize>(frame.ByteSize()));
+      }
+    }
+    const auto ours = FrameMd5("-f rawvideo -pix_fmt bgr24 -s " + std::to_string(page.Width()) +
+                               "x" + std::to_string(page.Height()) + " -i '" + raw + "'");
+    EXPECT_EQ(ours.size(), 100u);
+    EXPECT_EQ(FrameMd5("-i '" + avi + "'"), ours);
+  }
   if (std::system("command -v ffprobe >/dev/null 2>&1") == 0) {
     const std::string cmd =
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries "

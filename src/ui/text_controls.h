@@ -119,7 +119,17 @@ class ComboBox : public Control {
   int IndexOf(const std::string& item) const;
   bool Editable() const { return editable_; }
   void SelectFromUser(int index);
+  // The operator opens the list (OnDropDown may refill it first) or
+  // presses Enter in the text of an editable list.
+  void DropDown() {
+    if (OnDropDown) OnDropDown();
+  }
+  void PressEnter() {
+    if (OnEnter) OnEnter();
+  }
   std::function<void()> OnChange;
+  std::function<void()> OnDropDown;
+  std::function<void()> OnEnter;
 
  private:
   std::vector<std::string> items_;

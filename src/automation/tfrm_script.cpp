@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "automation/tfrm_progress.h"
+#include "automation/tfrm_scr_cmd.h"
 
 namespace orniva {
 
@@ -10,8 +11,26 @@ TFRM_Script::TFRM_Script(Application& app)
     : Window(app, "TFRM_Script", "Scripts : Nouveau script"), interpreter_(*this, app.Loop()) {
   SetStayOnTop(true);
   SetBounds({150, 120, 520, 420});
+  MNU_Nouveau.SetShortCut("Ctrl+N");
+  MNU_Ouvrir.SetShortCut("Ctrl+O");
   MNU_Enregistrer.SetShortCut("Ctrl+S");
   MNU_Enregistrer.SetEnabled(false);
+  MNU_Rechercher.SetShortCut("Ctrl+F");
+  MNU_Occurrence_Suivante.SetShortCut("F3");
+  MNU_Nouveau.OnClick = [this] { MNU_NouveauClick(); };
+  MNU_Ouvrir.OnClick = [this] { MNU_OuvrirClick(); };
+  MNU_Enregistrer.OnClick = [this] { MNU_EnregistrerClick(); };
+  MNU_Enregistrer_Sous.OnClick = [this] { MNU_Enregistrer_SousClick(); };
+  MNU_Fermer.OnClick = [this] { Close(); };
+  MNU_Rechercher.OnClick = [this] { MNU_RechercherClick(); };
+  MNU_Occurrence_Suivante.OnClick = [this] { MNU_Occurrence_SuivanteClick(); };
+  MNU_Assistant.OnClick = [this] {
+    if (assistant_) assistant_->ShowOnScreen();
+  };
+  // Closing the window rebuilds the custom-function menu.
+  OnClose = [this] {
+    if (OnScriptsChanged) OnScriptsChanged();
+  };
   MNU_Du_Debut.SetShortCut("F9");
   MNU_Depuis_Curseur.SetShortCut("F8");
   MNU_Pause.SetShortCut("Ctrl+P");

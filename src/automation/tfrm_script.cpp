@@ -99,6 +99,10 @@ bool TFRM_Script::RunScriptFile(const std::string& name) {
       name.front() == '/' ? name : interpreter_.SystemVariable("%scriptdir").value_or("") + name;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
+  // The editor shows the current level: its text (maybe edited and not
+  // saved) is kept in the level, so that it comes back when the new level
+  // ends.
+  interpreter_.Current().Lines = Memo_Script.Lines();
   return interpreter_.RunScriptFile(path);
 }
 

@@ -42,6 +42,8 @@ TFRM_Script::TFRM_Script(Application& app)
   Memo_Script.Subscribe([this] {
     if (!selecting_) offsetsStale_ = true;
   });
+  // A click or a key in the editor: the search goes on from the caret.
+  Memo_Script.OnSelect = [this] { EditorMouseUp(); };
   SetRunMenus(RunMenus::Stopped);
   // Level 1 starts with the (empty) editor text.
   interpreter_.LoadScript({}, false);
@@ -70,7 +72,7 @@ void TFRM_Script::RunFromCaret() {
   int found = -1;
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     sum += static_cast<int>(lines[i].size()) + 2;
-    if (sum > selStart_) {
+    if (sum > SelStart()) {
       found = i;
       break;
     }
@@ -112,11 +114,9 @@ void TFRM_Script::ContinueFromMessage() {
   interpreter_.ContinueScript(50);
 }
 
-void TFRM_Script::SetCaret(int offset) {
-  selStart_ = offset < 0 ? 0 : offset;
-  selLength_ = 0;
+void TFRM_Script::Select(int start, int length, bool notify) {
   selecting_ = true;
-  Memo_Script.NotifyChanged();
+  Memo_Script.SetSelection(start, length, notify);
   selecting_ = false;
 }
 
@@ -163,16 +163,13 @@ int TFRM_Script::LineOffset(int line) {
 
 int TFRM_Script::SelectLine(int line) {
   const std::vector<std::string>& lines = Memo_Script.Lines();
-  selStart_ = LineOffset(line);
-  selLength_ = line >= 0 && line < static_cast<int>(lines.size())
-                   ? static_cast<int>(lines[line].size()) + 1
-                   : 1;
-  if (Visible()) {
-    selecting_ = true;
-    Memo_Script.NotifyChanged();
-    selecting_ = false;
-  }
-  return selStart_;
+  const int start = LineOffset(line);
+  Select(start,
+         line >= 0 && line < static_cast<int>(lines.size())
+             ? static_cast<int>(lines[line].size()) + 1
+             : 1,
+         Visible());
+  return start;
 }
 
 void TFRM_Script::SetRunMenus(RunMenus state) {

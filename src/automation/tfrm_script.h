@@ -82,7 +82,7 @@ class TFRM_Script : public Window, private ScriptHost {
   const std::string& SearchText() const { return searchText_; }
   // A click or a key other than F3 in the editor: the search goes on from
   // the caret.
-  void EditorMouseUp() { searchPosition_ = selStart_; }
+  void EditorMouseUp() { searchPosition_ = SelStart(); }
   // Inserts line at the line boundary at or after the caret and copies the
   // editor text into the level's text (the command assistant's "Inserer").
   void InsertLine(const std::string& line);
@@ -92,9 +92,9 @@ class TFRM_Script : public Window, private ScriptHost {
 
   // The editor's selection (the caret is its start), as character offsets
   // counting two characters per line end.
-  int SelStart() const { return selStart_; }
-  int SelLength() const { return selLength_; }
-  void SetCaret(int offset);
+  int SelStart() const { return Memo_Script.SelStart(); }
+  int SelLength() const { return Memo_Script.SelLength(); }
+  void SetCaret(int offset) { Select(offset, 0, true); }
 
   SoundPlayer& Sound() { return *sound_; }
   void SetSoundPlayer(SoundPlayer& sound) { sound_ = &sound; }
@@ -132,6 +132,8 @@ class TFRM_Script : public Window, private ScriptHost {
     if (OnStopSequencer) OnStopSequencer();
   }
   int LineOffset(int line);
+  // Our own selection change, which is no edit of the text.
+  void Select(int start, int length, bool notify);
 
   ScriptInterpreter interpreter_;
   RecordingSoundPlayer defaultSound_;
@@ -144,8 +146,6 @@ class TFRM_Script : public Window, private ScriptHost {
   std::string openFileName_;
   std::string searchText_;
   int searchPosition_ = 0;
-  int selStart_ = 0;
-  int selLength_ = 0;
   std::vector<int> lineOffsets_;  // start of each line, rebuilt after edits
   bool offsetsStale_ = true;
   bool selecting_ = false;  // our own selection change, not an edit

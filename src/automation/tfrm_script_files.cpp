@@ -135,18 +135,15 @@ void TFRM_Script::FindNext() {
                            MessageButtons::Ok);
     return;
   }
-  selStart_ = static_cast<int>(at);
-  selLength_ = static_cast<int>(searchText_.size());
-  searchPosition_ = selStart_ + selLength_;
+  const int length = static_cast<int>(searchText_.size());
+  searchPosition_ = static_cast<int>(at) + length;
   Show();
-  selecting_ = true;
-  Memo_Script.NotifyChanged();
-  selecting_ = false;
+  Select(static_cast<int>(at), length, true);
 }
 
 void TFRM_Script::InsertLine(const std::string& line) {
   std::vector<std::string> lines = Memo_Script.Lines();
-  const int at = InsertionLine(lines, selStart_);
+  const int at = InsertionLine(lines, SelStart());
   lines.insert(lines.begin() + at, line);
   SetEditorLines(lines);
   interpreter_.Current().Lines = lines;

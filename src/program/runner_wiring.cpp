@@ -47,6 +47,8 @@ void ApplyRunnerTexts(ScriptFunctions& functions, TFRM_Script& script,
   script.MSG_Remplacer_Fichier =
       language.Text("MSG_Remplacer_Fichier", "Voulez vous remplacer le fichier");
   functions.BTNPref_Caption = language.Text("BTNPref_Caption", "Propriétés du bouton");
+  functions.MSG_Nom_Refuse =
+      language.Text("MSG_Nom_Refuse", "Nom refusé (un nom de fichier sans \"/\" ni \"..\")");
   functions.ShowButtons();
   functions.ShowCollectionList();
 }

@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <string>
 
@@ -59,6 +60,19 @@ std::string ToolButtonText(const Control& c) {
 template <typename T>
 T& As(Control& c) {
   return static_cast<T&>(c);
+}
+
+// The model counts two characters per line end, the editor one.
+int ModelOffset(const QString& text, int position) {
+  return position + static_cast<int>(text.left(position).count('\n'));
+}
+int ViewOffset(const QString& text, int offset) {
+  int model = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    if (model >= offset) return i;
+    model += text[i] == '\n' ? 2 : 1;
+  }
+  return static_cast<int>(text.size());
 }
 
 // A combo box that lets its model refill the list as it opens.
@@ -260,13 +274,27 @@ QWidget* MakeBoundWidget(Control& c, QWidget* parent) {
       auto* e = new QPlainTextEdit(parent);
       QObject::connect(e, &QPlainTextEdit::textChanged,
                        [&c, e] { As<Memo>(c).SetText(e->toPlainText().toStdString()); });
+      // The operator's caret and selection reach the model in its offsets.
+      QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, [&c, e] {
+        const QTextCursor cursor = e->textCursor();
+        const QString text = e->toPlainText();
+        const int start = ModelOffset(text, cursor.selectionStart());
+        As<Memo>(c).SelectFromUser(start, ModelOffset(text, cursor.selectionEnd()) - start);
+      });
       Follow(c, e, [&c, e] {
         auto& m = As<Memo>(c);
-        if (e->toPlainText().toStdString() != m.Text()) {
-          QSignalBlocker block(e);
-          e->setPlainText(Q(m.Text()));
-        }
+        QSignalBlocker block(e);
+        if (e->toPlainText().toStdString() != m.Text()) e->setPlainText(Q(m.Text()));
         e->setReadOnly(m.ReadOnly());
+        const QString text = e->toPlainText();
+        const int start = ViewOffset(text, m.SelStart());
+        const int end = ViewOffset(text, m.SelStart() + m.SelLength());
+        QTextCursor cursor = e->textCursor();
+        if (cursor.selectionStart() != start || cursor.selectionEnd() != end) {
+          cursor.setPosition(start);
+          cursor.setPosition(end, QTextCursor::KeepAnchor);
+          e->setTextCursor(cursor);
+        }
       });
       w = e;
       break;

@@ -4,8 +4,7 @@
 
 namespace orniva {
 
-// The object-action, remote-control and planner windows.
-ORNIVA_WINDOW_SHELL(TFRM_ObjectAction, "Objet");
+// The remote-control and planner windows.
 ORNIVA_WINDOW_SHELL(TFRM_DDEServer, "DDE");
 ORNIVA_WINDOW_SHELL(TFRM_Network, "Réseau");
 ORNIVA_WINDOW_SHELL(TFRM_Planificateur, "Programmateur de Mosaïques");

@@ -51,14 +51,10 @@ const std::map<std::string, std::string> kPending = {
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
     {"MountHooks.HandPadRate", "hand pad"},
     {"MountHooks.PositionText", "hand pad, object actions"},
-    {"MountHooks.GotoEnded", "object actions, script commands"},
     {"MountHooks.PositionChanged", "sky chart"},
     {"MeasureHooks.OnRedrawChart", "sky chart"},
     {"LifecycleHooks.SetChartClosing", "sky chart"},
     {"LifecycleHooks.DestroySkyChart", "sky chart"},
-    // Scripts: the commands.
-    {"FileHooks.OnFileOpened", "script commands"},
-    {"ToolImagesHooks.IntegrationEnded", "script commands"},
     // The object action window memorises the coordinates the script
     // assistant's "Charger" writes.
     {"TFRM_ScrCmd.MemorisedCoordinates", "object actions"},

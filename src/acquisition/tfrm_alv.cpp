@@ -18,6 +18,15 @@ TFRM_Alv::TFRM_Alv(Application& app) : Window(app, "TFRM_Alv", kProgramCaption) 
   SPDB_Mini_Source.SetHint("Mini Source");
   SPDB_Plein_Ecran.SetHint("Mode plein ecran");
   SPDB_Nite.SetHint("Mode nuit");
+  SPDB_Executer_Script.SetHint("Executer Script");
+  SPDB_Pauser_Script.SetHint("Pauser Script");
+  SPDB_Arreter_Script.SetHint("Arrêter Script");
+  // No script is loaded yet: the run buttons wait for one.
+  for (SpeedButton* b : {&SPDB_Executer_Script, &SPDB_Pauser_Script, &SPDB_Arreter_Script}) {
+    b->SetEnabled(false);
+  }
+  MNU_PFonctions.SetListMenu(true);
+  MNU_PFonctions.SetEnabled(false);
   Timer_Cam1.OnTimer = [this] { Timer_Cam1Timer(); };
   Timer_Cam2.OnTimer = [this] { Timer_Cam2Timer(); };
 }

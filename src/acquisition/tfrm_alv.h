@@ -87,6 +87,8 @@ class TFRM_Alv : public Window {
   MenuItem MNU_Sky{MNU_Fonctions, "MNU_Sky", "&Carte"};
   MenuItem MNU_Planificateur{MNU_Fonctions, "MNU_Planificateur", "P&lanificateur"};
   MenuItem MNU_Scripts{MNU_Fonctions, "MNU_Scripts", "Scripts"};
+  // The scripts of the scripts directory that carry an "@menu" line.
+  MenuItem MNU_PFonctions{*this, "MNU_PFonctions", "F&onctions personnalisées"};
   MenuItem MNU_Options{*this, "MNU_Options", "&Preferences"};
   // The hand pad's menu: enabled while a mount interface or a focuser is
   // chosen.
@@ -97,6 +99,38 @@ class TFRM_Alv : public Window {
   SpeedButton SPDB_Mini_Source{*this, "SPDB_Mini_Source", "Mini Source"};
   SpeedButton SPDB_Plein_Ecran{*this, "SPDB_Plein_Ecran", "Plein Ecran", 91, true};
   SpeedButton SPDB_Nite{*this, "SPDB_Nite", "Mode nuit", 92, true};
+  // The script runner's tool bar: run, pause and stop mirror the script
+  // window's menus; the twenty function buttons run the scripts of the
+  // collection chosen in the list.
+  SpeedButton SPDB_Executer_Script{*this, "SPDB_Executer_Script", "Executer Script"};
+  SpeedButton SPDB_Pauser_Script{*this, "SPDB_Pauser_Script", "Pauser Script"};
+  SpeedButton SPDB_Arreter_Script{*this, "SPDB_Arreter_Script", "Arrêter Script"};
+  SpeedButton SPDB_F1{*this, "SPDB_F1", "1"};
+  SpeedButton SPDB_F2{*this, "SPDB_F2", "2"};
+  SpeedButton SPDB_F3{*this, "SPDB_F3", "3"};
+  SpeedButton SPDB_F4{*this, "SPDB_F4", "4"};
+  SpeedButton SPDB_F5{*this, "SPDB_F5", "5"};
+  SpeedButton SPDB_F6{*this, "SPDB_F6", "6"};
+  SpeedButton SPDB_F7{*this, "SPDB_F7", "7"};
+  SpeedButton SPDB_F8{*this, "SPDB_F8", "8"};
+  SpeedButton SPDB_F9{*this, "SPDB_F9", "9"};
+  SpeedButton SPDB_F10{*this, "SPDB_F10", "10"};
+  SpeedButton SPDB_F11{*this, "SPDB_F11", "11"};
+  SpeedButton SPDB_F12{*this, "SPDB_F12", "12"};
+  SpeedButton SPDB_F13{*this, "SPDB_F13", "13"};
+  SpeedButton SPDB_F14{*this, "SPDB_F14", "14"};
+  SpeedButton SPDB_F15{*this, "SPDB_F15", "15"};
+  SpeedButton SPDB_F16{*this, "SPDB_F16", "16"};
+  SpeedButton SPDB_F17{*this, "SPDB_F17", "17"};
+  SpeedButton SPDB_F18{*this, "SPDB_F18", "18"};
+  SpeedButton SPDB_F19{*this, "SPDB_F19", "19"};
+  SpeedButton SPDB_F20{*this, "SPDB_F20", "20"};
+  ComboBox CBX_ScriptCollection{*this, "CBX_ScriptCollection", {}, -1, true};
+  std::array<SpeedButton*, 20> FunctionButtons() {
+    return {&SPDB_F1,  &SPDB_F2,  &SPDB_F3,  &SPDB_F4,  &SPDB_F5,  &SPDB_F6,  &SPDB_F7,
+            &SPDB_F8,  &SPDB_F9,  &SPDB_F10, &SPDB_F11, &SPDB_F12, &SPDB_F13, &SPDB_F14,
+            &SPDB_F15, &SPDB_F16, &SPDB_F17, &SPDB_F18, &SPDB_F19, &SPDB_F20};
+  }
 
   Timer Timer_Cam1{*this, "Timer_Cam1", 200};
   Timer Timer_Cam2{*this, "Timer_Cam2", 200};

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+
 #include "automation/script_text.h"
+#include "automation/tfrm_input.h"
 #include "automation/tfrm_message.h"
 #include "automation/tfrm_script.h"
 
@@ -13,6 +16,21 @@ namespace {
 bool IsFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The variable an input command stores into: declared, and of one of the
+// accepted kinds; nothing when the error was reported.
+TVariable* InputVariable(ScriptInterpreter& s, std::string_view name, bool integer, bool text) {
+  TVariable* v = s.FindVariable(name);
+  if (!v) {
+    s.ScriptError(std::string(name) + " : Not declared");
+    return nullptr;
+  }
+  if (!((v->Kind == 0 && integer) || (v->Kind == 1 && text))) {
+    s.ScriptError(std::string(name) + " : Incompatible type");
+    return nullptr;
+  }
+  return v;
 }
 
 }  // namespace
@@ -81,8 +99,66 @@ void RegisterControlCommands(TFRM_Script& script, TFRM_Message& message) {
     s.ContinueScript(50);
   });
   s.Register("messagebox.hide", [&s, m](std::string_view) {
-    m->Hide();
+    m->HideUnlessWaiting();
     s.ContinueScript(50);
+  });
+}
+
+void RegisterInputCommands(TFRM_Script& script, TFRM_Input& input) {
+  ScriptInterpreter& s = script.Interpreter();
+  TFRM_Input* box = &input;
+  s.Register("inputinteger", [&s, box](std::string_view args) {
+    const std::optional<std::string> prompt = s.ReadTextArgument(Field(args, 1));
+    if (!prompt) return;
+    const std::string_view name = Field(args, 2);  // as written
+    TVariable* v = InputVariable(s, name, true, false);
+    if (!v) return;
+    const std::optional<int> value = box->InputInteger(*prompt, v->IntValue);
+    if (!value) return s.ScriptError(std::string(name) + " : Not answered");
+    v->IntValue = *value;
+    s.ContinueScript(10);
+  });
+  s.Register("inputstring", [&s, box](std::string_view args) {
+    const std::optional<std::string> prompt = s.ReadTextArgument(Field(args, 1));
+    if (!prompt) return;
+    const std::string_view name = TrimBlanks(Field(args, 2));
+    TVariable* v = InputVariable(s, name, false, true);
+    if (!v) return;
+    const std::optional<std::string> text = box->InputString(*prompt, v->StrValue);
+    if (!text) return s.ScriptError(std::string(name) + " : Not answered");
+    v->StrValue = *text;
+    s.ContinueScript(10);
+  });
+  s.Register("inputchoice", [&s, box](std::string_view args) {
+    const std::optional<std::string> prompt = s.ReadTextArgument(Field(args, 1));
+    if (!prompt) return;
+    const std::string_view list = TrimBlanks(Field(args, 2));
+    const std::string_view name = TrimBlanks(Field(args, 3));
+    TVariable* v = InputVariable(s, name, true, true);
+    if (!v) return;
+    const int count = FieldCount(list, '/');
+    // The box has room for ten buttons: more would hide some of the
+    // choices, so the script is told instead.
+    if (count > TFRM_Input::kMaxChoices) {
+      return s.ScriptError(std::string(list) + " : More than 10 choices");
+    }
+    std::vector<std::string> choices;
+    for (int i = 1; i <= count; ++i) choices.emplace_back(Field(list, i, '/'));
+    const std::string current = v->Kind == 0 ? std::to_string(v->IntValue) : v->StrValue;
+    const std::optional<std::string> chosen = box->InputChoice(*prompt, choices, current);
+    if (!chosen) return s.ScriptError(std::string(name) + " : Not answered");
+    if (v->Kind == 1) {
+      v->StrValue = *chosen;
+    } else {
+      int n = 0;
+      const char* end = chosen->data() + chosen->size();
+      const auto [ptr, error] = std::from_chars(chosen->data(), end, n);
+      if (error != std::errc() || ptr != end) {
+        return s.ScriptError(std::string(name) + " : Incompatible type");
+      }
+      v->IntValue = n;
+    }
+    s.ContinueScript(10);
   });
 }
 

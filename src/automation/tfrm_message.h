@@ -18,13 +18,20 @@ class TFRM_Message : public Window {
   Button BTN_Poursuivre{*this, "BTN_Poursuivre", "Poursuivre"};
 
   // Shows the window (brought back onto the screen), hides "Poursuivre",
-  // empties the memo when clear is set, then appends text as a line.
+  // empties the memo when clear is set, then appends text as a line. While
+  // a script waits for "Poursuivre" the button stays: a status line posted
+  // meanwhile must not leave the script without a way to go on.
   void ShowMessageLine(bool clear, const std::string& text);
-  // The same with "Poursuivre" visible.
+  // The same with "Poursuivre" visible until it is pressed.
   void ShowMessageWait(bool clear, const std::string& text);
   void BTN_PoursuivreClick();
-  // Any key released in the window closes it.
+  // Any key released in the window closes it, unless a script waits for
+  // "Poursuivre"; so does messagebox.hide.
   void FormKeyUp();
+  void HideUnlessWaiting();
+  // The waiting script stopped: "Poursuivre" goes.
+  void EndWait();
+  bool Waiting() const { return waiting_; }
 
   // Called by "Poursuivre" to let a waiting script go on (the script runner
   // installs it).
@@ -33,6 +40,9 @@ class TFRM_Message : public Window {
   std::function<void()> OnWait;
   // Called with every line appended (the headless run prints them).
   std::function<void(const std::string&)> OnLine;
+
+ private:
+  bool waiting_ = false;
 };
 
 }  // namespace orniva

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "automation/tfrm_progress.h"
+#include "automation/tfrm_scr_cmd.h"
 
 namespace orniva {
 
@@ -10,8 +11,26 @@ TFRM_Script::TFRM_Script(Application& app)
     : Window(app, "TFRM_Script", "Scripts : Nouveau script"), interpreter_(*this, app.Loop()) {
   SetStayOnTop(true);
   SetBounds({150, 120, 520, 420});
+  MNU_Nouveau.SetShortCut("Ctrl+N");
+  MNU_Ouvrir.SetShortCut("Ctrl+O");
   MNU_Enregistrer.SetShortCut("Ctrl+S");
   MNU_Enregistrer.SetEnabled(false);
+  MNU_Rechercher.SetShortCut("Ctrl+F");
+  MNU_Occurrence_Suivante.SetShortCut("F3");
+  MNU_Nouveau.OnClick = [this] { MNU_NouveauClick(); };
+  MNU_Ouvrir.OnClick = [this] { MNU_OuvrirClick(); };
+  MNU_Enregistrer.OnClick = [this] { MNU_EnregistrerClick(); };
+  MNU_Enregistrer_Sous.OnClick = [this] { MNU_Enregistrer_SousClick(); };
+  MNU_Fermer.OnClick = [this] { Close(); };
+  MNU_Rechercher.OnClick = [this] { MNU_RechercherClick(); };
+  MNU_Occurrence_Suivante.OnClick = [this] { MNU_Occurrence_SuivanteClick(); };
+  MNU_Assistant.OnClick = [this] {
+    if (assistant_) assistant_->ShowOnScreen();
+  };
+  // Closing the window rebuilds the custom-function menu.
+  OnClose = [this] {
+    if (OnScriptsChanged) OnScriptsChanged();
+  };
   MNU_Du_Debut.SetShortCut("F9");
   MNU_Depuis_Curseur.SetShortCut("F8");
   MNU_Pause.SetShortCut("Ctrl+P");
@@ -23,6 +42,8 @@ TFRM_Script::TFRM_Script(Application& app)
   Memo_Script.Subscribe([this] {
     if (!selecting_) offsetsStale_ = true;
   });
+  // A click or a key in the editor: the search goes on from the caret.
+  Memo_Script.OnSelect = [this] { EditorMouseUp(); };
   SetRunMenus(RunMenus::Stopped);
   // Level 1 starts with the (empty) editor text.
   interpreter_.LoadScript({}, false);
@@ -51,7 +72,7 @@ void TFRM_Script::RunFromCaret() {
   int found = -1;
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     sum += static_cast<int>(lines[i].size()) + 2;
-    if (sum > selStart_) {
+    if (sum > SelStart()) {
       found = i;
       break;
     }
@@ -80,6 +101,10 @@ bool TFRM_Script::RunScriptFile(const std::string& name) {
       name.front() == '/' ? name : interpreter_.SystemVariable("%scriptdir").value_or("") + name;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
+  // The editor shows the current level: its text (maybe edited and not
+  // saved) is kept in the level, so that it comes back when the new level
+  // ends.
+  interpreter_.Current().Lines = Memo_Script.Lines();
   return interpreter_.RunScriptFile(path);
 }
 
@@ -89,11 +114,9 @@ void TFRM_Script::ContinueFromMessage() {
   interpreter_.ContinueScript(50);
 }
 
-void TFRM_Script::SetCaret(int offset) {
-  selStart_ = offset < 0 ? 0 : offset;
-  selLength_ = 0;
+void TFRM_Script::Select(int start, int length, bool notify) {
   selecting_ = true;
-  Memo_Script.NotifyChanged();
+  Memo_Script.SetSelection(start, length, notify);
   selecting_ = false;
 }
 
@@ -140,16 +163,13 @@ int TFRM_Script::LineOffset(int line) {
 
 int TFRM_Script::SelectLine(int line) {
   const std::vector<std::string>& lines = Memo_Script.Lines();
-  selStart_ = LineOffset(line);
-  selLength_ = line >= 0 && line < static_cast<int>(lines.size())
-                   ? static_cast<int>(lines[line].size()) + 1
-                   : 1;
-  if (Visible()) {
-    selecting_ = true;
-    Memo_Script.NotifyChanged();
-    selecting_ = false;
-  }
-  return selStart_;
+  const int start = LineOffset(line);
+  Select(start,
+         line >= 0 && line < static_cast<int>(lines.size())
+             ? static_cast<int>(lines[line].size()) + 1
+             : 1,
+         Visible());
+  return start;
 }
 
 void TFRM_Script::SetRunMenus(RunMenus state) {

@@ -4,6 +4,7 @@
 
 #include "acquisition/tfrm_play_control.h"
 #include "acquisition/tfrm_tool_affichage.h"
+#include "automation/tfrm_scr_cmd.h"
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
@@ -237,6 +238,8 @@ std::vector<HookState> ListHooks(Program& p) {
   ORNIVA_HOOK(out, "TFRM_Message", p.Message(), OnContinue);
   ORNIVA_HOOK(out, "TFRM_Script", p.Script(), OnRunMenus);
   ORNIVA_HOOK(out, "TFRM_Script", p.Script(), OnStopSequencer);
+  ORNIVA_HOOK(out, "TFRM_Script", p.Script(), OnScriptsChanged);
+  ORNIVA_HOOK(out, "TFRM_ScrCmd", p.Get<TFRM_ScrCmd>(), MemorisedCoordinates);
   ORNIVA_HOOK(out, "RefreshControls", p.Get<TFRM_Tool_Affichage>().Rafraichissement, OnInterval);
   ORNIVA_HOOK(out, "CompositorImages", tools.Images, Sync);
   ORNIVA_HOOK(out, "ObjectActionHooks", p.Get<TFRM_ObjectAction>().Hooks, GotoFinished);

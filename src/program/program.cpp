@@ -22,6 +22,7 @@
 #include "program/pipeline_wiring.h"
 #include "program/player_wiring.h"
 #include "program/profile_wiring.h"
+#include "program/runner_wiring.h"
 #include "program/script_command_wiring.h"
 #include "program/sequencer_wiring.h"
 #include "program/script_wiring.h"
@@ -76,6 +77,7 @@ Program::~Program() {
   Shutdown();
   mount_.reset();  // before the windows it works on
   main_->FormDestroy();
+  functions_.reset();  // it drives controls of the windows
   // The commands' controls live on the main window: they go first.
   files_.reset();
   cameras_.reset();
@@ -129,6 +131,8 @@ void Program::Connect() {
   script.SetProgressWindow(&Progress());
   script.SetSoundPlayer(recordingSound_);
   RegisterControlCommands(script, *message_);
+  functions_ = ConnectScriptRunner(
+      {alv, script, Get<TFRM_ScrCmd>(), Get<TFRM_Input>(), Get<TFRM_BTNPref>(), *message_, pref});
   ConnectSystemVariables(script.Interpreter().SystemValues(), alv, pref);
   display_ = ConnectDisplay(
       {alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures, suivi, pref});
@@ -269,6 +273,7 @@ void Program::ApplyLanguage() {
     if (!error.empty()) message_->ShowMessageLine(false, error);
   }
   language_.Apply(app_, file, language);
+  if (functions_) ApplyRunnerTexts(*functions_, Script(), language_);
   cameras_->MSG_Cannot_Start_Cam1 =
       language_.Text("MSG_Cannot_Start_Cam1", "Impossible de demarrer la camera #");
   cameras_->MSG_Cannot_Start_Cam2 =

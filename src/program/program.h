@@ -12,6 +12,7 @@
 #include "acquisition/display_host.h"
 #include "acquisition/file_commands.h"
 #include "acquisition/tfrm_alv.h"
+#include "automation/script_functions.h"
 #include "automation/tfrm_message.h"
 #include "automation/tfrm_progress.h"
 #include "automation/tfrm_script.h"
@@ -44,6 +45,8 @@ class Program {
   TFRM_Tool_Mesures& Measures() { return Get<TFRM_Tool_Mesures>(); }
   TFRM_Script& Script() { return Get<TFRM_Script>(); }
   TFRM_Progress& Progress() { return Get<TFRM_Progress>(); }
+  // The function buttons, their collections and the custom-function menu.
+  ScriptFunctions& Functions() { return *functions_; }
   // Sounds go to the recording player until a real one is installed.
   RecordingSoundPlayer& RecordingSound() { return recordingSound_; }
   void SetSoundPlayer(SoundPlayer& sound) {
@@ -122,6 +125,7 @@ class Program {
   std::unique_ptr<CombinedFrameSource> camera1_, camera2_;
   std::unique_ptr<CameraCommands> cameras_;
   std::unique_ptr<FileCommands> files_;
+  std::unique_ptr<ScriptFunctions> functions_;
   bool activated_ = false;
   bool shutDown_ = false;
   // What the settings file gave the simulator.

@@ -46,6 +46,10 @@ class PresetChoiceDialogs : public Dialogs {
   }
   std::optional<int> Choose(const std::string& title, const std::vector<std::string>& items,
                             int initialIndex) override;
+  void ShowModal(Window& window, const std::string& prompt,
+                 const std::function<void(const std::string&)>& answer) override {
+    view_.ShowModal(window, prompt, answer);
+  }
 
  private:
   Dialogs& view_;

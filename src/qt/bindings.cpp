@@ -6,6 +6,8 @@
 #include <QDoubleValidator>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <string>
 
@@ -58,6 +61,32 @@ template <typename T>
 T& As(Control& c) {
   return static_cast<T&>(c);
 }
+
+// The model counts two characters per line end, the editor one.
+int ModelOffset(const QString& text, int position) {
+  return position + static_cast<int>(text.left(position).count('\n'));
+}
+int ViewOffset(const QString& text, int offset) {
+  int model = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    if (model >= offset) return i;
+    model += text[i] == '\n' ? 2 : 1;
+  }
+  return static_cast<int>(text.size());
+}
+
+// A combo box that lets its model refill the list as it opens.
+class ModelComboBox : public QComboBox {
+ public:
+  ModelComboBox(ComboBox& model, QWidget* parent) : QComboBox(parent), model_(model) {}
+  void showPopup() override {
+    model_.DropDown();
+    QComboBox::showPopup();
+  }
+
+ private:
+  ComboBox& model_;
+};
 
 QWidget* MakeNumEdit(NumEdit& n, QWidget* parent) {
   auto* w = new QLineEdit(parent);
@@ -160,13 +189,20 @@ QWidget* MakeBoundWidget(Control& c, QWidget* parent) {
       auto* b = new QToolButton(parent);
       b->setCheckable(true);
       QObject::connect(b, &QToolButton::clicked, [&c, b] {
-        As<SpeedButton>(c).Click();
+        As<SpeedButton>(c).MouseUp(MouseButton::Left);
         QSignalBlocker block(b);
         b->setChecked(As<SpeedButton>(c).Down());
       });
+      // The right button's release (a function button's properties).
+      b->setContextMenuPolicy(Qt::CustomContextMenu);
+      QObject::connect(b, &QToolButton::customContextMenuRequested,
+                       [&c](const QPoint&) { As<SpeedButton>(c).MouseUp(MouseButton::Right); });
       Follow(c, b, [&c, b] {
         QSignalBlocker block(b);
+        const std::string& glyph = As<SpeedButton>(c).Glyph();
+        b->setIcon(glyph.empty() ? QIcon() : QIcon(Q(glyph)));
         b->setText(Q(ToolButtonText(c)));
+        b->setToolButtonStyle(glyph.empty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         b->setChecked(As<SpeedButton>(c).Down());
       });
       w = b;
@@ -213,15 +249,26 @@ QWidget* MakeBoundWidget(Control& c, QWidget* parent) {
       break;
     }
     case ControlKind::ComboBox: {
-      auto* b = new QComboBox(parent);
+      auto* b = new ModelComboBox(As<ComboBox>(c), parent);
       QObject::connect(b, &QComboBox::activated,
                        [&c](int index) { As<ComboBox>(c).SelectFromUser(index); });
+      if (As<ComboBox>(c).Editable()) {
+        b->setEditable(true);
+        b->setInsertPolicy(QComboBox::NoInsert);
+        QObject::connect(b->lineEdit(), &QLineEdit::textEdited,
+                         [&c](const QString& t) { As<ComboBox>(c).SetText(t.toStdString()); });
+        QObject::connect(b->lineEdit(), &QLineEdit::returnPressed,
+                         [&c] { As<ComboBox>(c).PressEnter(); });
+      }
       Follow(c, b, [&c, b] {
         auto& m = As<ComboBox>(c);
         QSignalBlocker block(b);
         b->clear();
         for (const auto& item : m.Items()) b->addItem(Q(item));
         b->setCurrentIndex(m.ItemIndex());
+        if (m.Editable() && b->currentText().toStdString() != m.Text()) {
+          b->setEditText(Q(m.Text()));
+        }
       });
       w = b;
       break;
@@ -230,13 +277,27 @@ QWidget* MakeBoundWidget(Control& c, QWidget* parent) {
       auto* e = new QPlainTextEdit(parent);
       QObject::connect(e, &QPlainTextEdit::textChanged,
                        [&c, e] { As<Memo>(c).SetText(e->toPlainText().toStdString()); });
+      // The operator's caret and selection reach the model in its offsets.
+      QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, [&c, e] {
+        const QTextCursor cursor = e->textCursor();
+        const QString text = e->toPlainText();
+        const int start = ModelOffset(text, cursor.selectionStart());
+        As<Memo>(c).SelectFromUser(start, ModelOffset(text, cursor.selectionEnd()) - start);
+      });
       Follow(c, e, [&c, e] {
         auto& m = As<Memo>(c);
-        if (e->toPlainText().toStdString() != m.Text()) {
-          QSignalBlocker block(e);
-          e->setPlainText(Q(m.Text()));
-        }
+        QSignalBlocker block(e);
+        if (e->toPlainText().toStdString() != m.Text()) e->setPlainText(Q(m.Text()));
         e->setReadOnly(m.ReadOnly());
+        const QString text = e->toPlainText();
+        const int start = ViewOffset(text, m.SelStart());
+        const int end = ViewOffset(text, m.SelStart() + m.SelLength());
+        QTextCursor cursor = e->textCursor();
+        if (cursor.selectionStart() != start || cursor.selectionEnd() != end) {
+          cursor.setPosition(start);
+          cursor.setPosition(end, QTextCursor::KeepAnchor);
+          e->setTextCursor(cursor);
+        }
       });
       w = e;
       break;
@@ -285,6 +346,8 @@ void BindMenuAction(MenuItem& item, QAction* action) {
     action->setToolTip(Q(item.Hint()));
     action->setCheckable(item.Checked() || item.RadioItem());
     action->setChecked(item.Checked());
+    const QKeySequence shortcut(Q(item.ShortCut()));
+    if (action->shortcut() != shortcut) action->setShortcut(shortcut);
   });
 }
 

@@ -1,10 +1,13 @@
 #include "qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "ui/window.h"
 
 namespace orniva {
 namespace {
@@ -120,6 +123,18 @@ std::optional<int> QtDialogs::Choose(const std::string& title,
   if (!ok) return std::nullopt;
   int index = static_cast<int>(list.indexOf(chosen));
   return index < 0 ? std::nullopt : std::optional<int>(index);
+}
+
+void QtDialogs::ShowModal(Window& window, const std::string&,
+                          const std::function<void(const std::string&)>&) {
+  // The window's own view shows it; the box's buttons hide it again.
+  QEventLoop loop;
+  const int token = window.Subscribe([&window, &loop] {
+    if (!window.Visible()) loop.quit();
+  });
+  window.ShowOnScreen();
+  if (window.Visible()) loop.exec();
+  window.Unsubscribe(token);
 }
 
 }  // namespace orniva

@@ -21,6 +21,9 @@ class QtDialogs : public Dialogs {
                                       const std::string& defaultName) override;
   std::optional<int> Choose(const std::string& title, const std::vector<std::string>& items,
                             int initialIndex) override;
+  // Runs the program's events until the window is hidden.
+  void ShowModal(Window& window, const std::string& prompt,
+                 const std::function<void(const std::string&)>& answer) override;
 };
 
 }  // namespace orniva

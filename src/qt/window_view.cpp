@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "qt/bindings.h"
 #include "qt/picture_widget.h"
@@ -27,7 +28,7 @@ WindowView::WindowView(Window& model, QWidget* parent) : QMainWindow(parent), mo
     auto& item = static_cast<MenuItem&>(*c);
     if (item.IsPopup()) continue;
     // A top-level item without children is a command of the menu bar itself.
-    if (item.Items().empty()) {
+    if (item.Items().empty() && !item.IsListMenu()) {
       QAction* action = menuBar()->addAction(Q(item.Caption()));
       action->setObjectName(Q(item.Name()));
       BindMenuAction(item, action);
@@ -39,6 +40,10 @@ WindowView::WindowView(Window& model, QWidget* parent) : QMainWindow(parent), mo
       menu->setEnabled(item.Enabled());
       menu->menuAction()->setVisible(item.Visible());
     });
+    if (item.IsListMenu()) {
+      FollowListMenu(item, menu);
+      continue;
+    }
     for (MenuItem* child : item.Items()) BuildMenu(*child, menu);
   }
   auto* content = new QWidget;
@@ -64,9 +69,45 @@ QWidget* WindowView::WidgetFor(const std::string& controlName) const {
   return it == widgets_.end() ? nullptr : it->second;
 }
 
+// A menu the program rebuilds while it runs: its actions are made again
+// at each rebuild. They reach their item through the menu and the rebuild
+// count, never by holding it, since the items are freed at the next one.
+void WindowView::FollowListMenu(MenuItem& item, QMenu* menu) {
+  auto built = std::make_shared<int>(-1);
+  Follow(item, menu, [&item, menu, built] {
+    if (*built == item.ItemsGeneration()) return;
+    *built = item.ItemsGeneration();
+    for (QAction* a : menu->actions()) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+    const int generation = item.ItemsGeneration();
+    for (size_t i = 0; i < item.Items().size(); ++i) {
+      const MenuItem& child = *item.Items()[i];
+      // Qt lays a tall menu out in columns itself; a column break shows as
+      // a separator.
+      if (child.BreakColumn()) menu->addSeparator();
+      QAction* action = menu->addAction(Q(child.Caption()));
+      action->setObjectName(Q(child.Name()));
+      action->setEnabled(child.Enabled());
+      QObject::connect(action, &QAction::triggered, [&item, i, generation] {
+        if (item.ItemsGeneration() == generation && i < item.Items().size()) {
+          item.Items()[i]->Click();
+        }
+      });
+    }
+  });
+}
+
 void WindowView::BuildMenu(MenuItem& item, QMenu* into) {
   if (item.IsSeparator()) {
     into->addSeparator();
+    return;
+  }
+  if (item.BreakColumn()) into->addSeparator();
+  if (item.IsListMenu()) {
+    QMenu* sub = into->addMenu(Q(item.Caption()));
+    FollowListMenu(item, sub);
     return;
   }
   if (!item.Items().empty()) {

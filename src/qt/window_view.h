@@ -32,6 +32,7 @@ class WindowView : public QMainWindow {
   void BuildChildren(const Control* parent, QWidget* host);
   QWidget* MakeWidget(Control& c, QWidget* host);
   void BuildMenu(MenuItem& item, QMenu* into);
+  void FollowListMenu(MenuItem& item, QMenu* menu);
   void SyncWindow();
 
   Window& model_;

@@ -60,4 +60,16 @@ void SpeedButton::Click() {
   if (OnClick) OnClick();
 }
 
+void SpeedButton::MouseUp(MouseButton button) {
+  if (!Enabled()) return;
+  if (button == MouseButton::Left) Click();
+  if (OnMouseUp) OnMouseUp(button);
+}
+
+void SpeedButton::SetGlyph(std::string path) {
+  if (path == glyph_) return;
+  glyph_ = std::move(path);
+  NotifyChanged();
+}
+
 }  // namespace orniva

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "ui/control.h"
 
@@ -76,9 +77,14 @@ class SpeedButton : public Control {
   int GroupIndex() const { return groupIndex_; }
   bool AllowAllUp() const { return allowAllUp_; }
   void Click();
+  void MouseUp(MouseButton button);
+  const std::string& Glyph() const { return glyph_; }
+  void SetGlyph(std::string path);
   std::function<void()> OnClick;
+  std::function<void(MouseButton)> OnMouseUp;
 
  private:
+  std::string glyph_;
   bool down_ = false;
   int groupIndex_;
   bool allowAllUp_;

@@ -33,6 +33,19 @@ enum class ControlKind {
 };
 const char* ControlKindName(ControlKind kind);
 
+enum class MouseButton { Left, Right, Middle };
+
+// Keys and buttons held during a mouse event.
+enum ShiftState : unsigned {
+  kShift = 1,
+  kAlt = 2,
+  kCtrl = 4,
+  kLeft = 8,
+  kRight = 16,
+  kMiddle = 32,
+  kDouble = 64
+};
+
 // Where a control is created: directly on a window, or inside a container
 // control (group box, panel, tab sheet) of that window.
 struct Parent {

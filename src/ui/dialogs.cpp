@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include "ui/window.h"
+
 namespace orniva {
 
 void HeadlessDialogs::Record(std::string kind, std::string caption, std::string text) {
@@ -72,6 +74,25 @@ std::optional<int> HeadlessDialogs::Choose(const std::string& title,
   auto answer = choiceAnswers_.front();
   choiceAnswers_.pop_front();
   return answer;
+}
+
+void Dialogs::ShowModal(Window& window, const std::string& prompt,
+                        const std::function<void(const std::string&)>& answer) {
+  window.Show();
+  std::optional<std::string> text = InputBox(window.Caption(), prompt, {});
+  if (text && window.Visible()) answer(*text);
+  window.Hide();
+}
+
+void HeadlessDialogs::ShowModal(Window& window, const std::string& prompt,
+                                const std::function<void(const std::string&)>& answer) {
+  if (modalAnswers_.empty()) return Dialogs::ShowModal(window, prompt, answer);
+  Record("modal", window.Caption(), prompt);
+  std::function<void(Window&)> action = std::move(modalAnswers_.front());
+  modalAnswers_.pop_front();
+  window.Show();
+  action(window);
+  window.Hide();
 }
 
 }  // namespace orniva

@@ -8,6 +8,8 @@
 
 namespace orniva {
 
+class Window;
+
 enum class MessageKind { Information, Warning, Error, Confirmation };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
@@ -42,6 +44,13 @@ class Dialogs {
   // The index of the item chosen, or nothing when cancelled.
   virtual std::optional<int> Choose(const std::string& title, const std::vector<std::string>& items,
                                     int initialIndex) = 0;
+  // Shows a window of the program as a modal box and returns once one of
+  // its buttons has hidden it. answer fills the box from a typed text and
+  // closes it, for views that cannot show the window itself: by default the
+  // prompt is asked with InputBox and an answer is passed on (a cancelled
+  // one leaves the box to its caller, as "Annuler" does).
+  virtual void ShowModal(Window& window, const std::string& prompt,
+                         const std::function<void(const std::string&)>& answer);
 };
 
 // Answers queued in advance. A question with no queued answer of its kind
@@ -62,6 +71,11 @@ class HeadlessDialogs : public Dialogs {
   // Files for the next multiple-selection open dialog (a queued text answers
   // it with one file when no list is queued).
   void QueueFiles(std::vector<std::string> files) { fileAnswers_.push_back(std::move(files)); }
+  // An action that answers the next modal window (it presses its buttons);
+  // without one a queued text answers it as an input box.
+  void QueueModal(std::function<void(Window&)> action) {
+    modalAnswers_.push_back(std::move(action));
+  }
   const std::vector<Asked>& History() const { return history_; }
   void ClearHistory() { history_.clear(); }
   std::function<void(const Asked&)> Echo;
@@ -80,6 +94,8 @@ class HeadlessDialogs : public Dialogs {
                                                     const std::string& initialDir) override;
   std::optional<int> Choose(const std::string& title, const std::vector<std::string>& items,
                             int initialIndex) override;
+  void ShowModal(Window& window, const std::string& prompt,
+                 const std::function<void(const std::string&)>& answer) override;
 
  private:
   void Record(std::string kind, std::string caption, std::string text);
@@ -88,6 +104,7 @@ class HeadlessDialogs : public Dialogs {
   std::deque<std::optional<std::string>> textAnswers_;
   std::deque<std::optional<int>> choiceAnswers_;
   std::deque<std::vector<std::string>> fileAnswers_;
+  std::deque<std::function<void(Window&)>> modalAnswers_;
   std::vector<Asked> history_;
 };
 

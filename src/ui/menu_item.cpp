@@ -12,6 +12,29 @@ MenuItem::MenuItem(Parent p, std::string name, std::string caption)
   }
 }
 
+MenuItem::~MenuItem() {
+  // The window outlives its menus: only the added items leave its list.
+  for (auto& item : owned_) Owner().Unregister(*item);
+}
+
+MenuItem& MenuItem::AddItem(std::string name, std::string caption) {
+  owned_.push_back(std::make_unique<MenuItem>(*this, std::move(name), std::move(caption)));
+  ++generation_;
+  NotifyChanged();
+  return *owned_.back();
+}
+
+void MenuItem::ClearItems() {
+  if (owned_.empty()) return;
+  for (auto& item : owned_) {
+    std::erase(items_, item.get());
+    Owner().Unregister(*item);
+  }
+  owned_.clear();
+  ++generation_;
+  NotifyChanged();
+}
+
 void MenuItem::SetChecked(bool checked) {
   if (checked == checked_) return;
   checked_ = checked;

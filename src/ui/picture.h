@@ -9,19 +9,6 @@ namespace orniva {
 
 class MenuItem;
 
-enum class MouseButton { Left, Right, Middle };
-
-// Keys and buttons held during a mouse event.
-enum ShiftState : unsigned {
-  kShift = 1,
-  kAlt = 2,
-  kCtrl = 4,
-  kLeft = 8,
-  kRight = 16,
-  kMiddle = 32,
-  kDouble = 64
-};
-
 // A picture on a page: it owns the image it shows and reports mouse events
 // in image coordinates. Invalidate() asks the views to repaint it.
 class Picture : public Control {

@@ -106,6 +106,17 @@ void ComboBox::SelectFromUser(int index) {
   if (OnChange) OnChange();
 }
 
+void Memo::SetSelection(int start, int length, bool notify) {
+  selStart_ = start < 0 ? 0 : start;
+  selLength_ = length < 0 ? 0 : length;
+  if (notify) NotifyChanged();
+}
+
+void Memo::SelectFromUser(int start, int length) {
+  SetSelection(start, length, false);
+  if (OnSelect) OnSelect();
+}
+
 void Memo::Changed() {
   NotifyChanged();
   if (OnChange) OnChange();

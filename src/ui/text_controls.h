@@ -121,7 +121,17 @@ class ComboBox : public Control {
   int IndexOf(const std::string& item) const;
   bool Editable() const { return editable_; }
   void SelectFromUser(int index);
+  // The operator opens the list (OnDropDown may refill it first) or
+  // presses Enter in the text of an editable list.
+  void DropDown() {
+    if (OnDropDown) OnDropDown();
+  }
+  void PressEnter() {
+    if (OnEnter) OnEnter();
+  }
   std::function<void()> OnChange;
+  std::function<void()> OnDropDown;
+  std::function<void()> OnEnter;
 
  private:
   std::vector<std::string> items_;
@@ -130,7 +140,10 @@ class ComboBox : public Control {
   bool editable_;
 };
 
-// A multi-line text. Changing its lines from code calls OnChange.
+// A multi-line text. Changing its lines from code calls OnChange. Its
+// selection (the caret is its start) counts two characters per line end,
+// as the scripts' offsets do; setting it from code calls nothing, and
+// SelectFromUser (the operator's click or key) calls OnSelect.
 class Memo : public Control {
  public:
   Memo(Parent p, std::string name) : Control(p, ControlKind::Memo, std::move(name)) {}
@@ -145,10 +158,18 @@ class Memo : public Control {
   void SetText(const std::string& text);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
+  // notify false leaves the views as they are (a hidden editor).
+  void SetSelection(int start, int length, bool notify = true);
+  void SelectFromUser(int start, int length);
   std::function<void()> OnChange;
+  std::function<void()> OnSelect;
 
  private:
   void Changed();
+  int selStart_ = 0;
+  int selLength_ = 0;
   std::vector<std::string> lines_;
   bool readOnly_ = false;
 };

@@ -30,6 +30,12 @@ void Window::Register(Control& control) {
   byName_[LowerAscii(control.Name())] = &control;
 }
 
+void Window::Unregister(Control& control) {
+  std::erase(controls_, &control);
+  auto it = byName_.find(LowerAscii(control.Name()));
+  if (it != byName_.end() && it->second == &control) byName_.erase(it);
+}
+
 Control* Window::Find(std::string_view name) const {
   auto it = byName_.find(LowerAscii(name));
   return it == byName_.end() ? nullptr : it->second;

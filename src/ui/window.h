@@ -80,7 +80,10 @@ class Window {
 
  private:
   friend class Control;
+  friend class MenuItem;
   void Register(Control& control);
+  // Forgets a control freed before its window (items of a rebuilt menu).
+  void Unregister(Control& control);
   void Notify();
 
   Application* app_;

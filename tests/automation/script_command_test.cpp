@@ -65,7 +65,6 @@ TEST(ScriptCoordinates, ParsedAsWrittenOrRefused) {
 TEST(ScriptCommandTable, EveryWordRegisteredOrPendingOnItsOwner) {
   const std::map<std::string, std::string> pendingOwners = {
       {"TFRM_Longuepose", "long exposure"},
-      {"TFRM_Input", "script runner"},
   };
   ScriptProgram p;
   std::vector<std::string> registered, pending;

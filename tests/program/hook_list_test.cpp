@@ -53,11 +53,9 @@ const std::map<std::string, std::string> kPending = {
     {"MeasureHooks.OnRedrawChart", "sky chart"},
     {"LifecycleHooks.SetChartClosing", "sky chart"},
     {"LifecycleHooks.DestroySkyChart", "sky chart"},
-    // Scripts: commands, the runner and its collections.
-    {"LifecycleHooks.CreateCustomFunctionList", "script runner"},
-    {"LifecycleHooks.LoadScriptCollection", "script runner"},
-    {"LifecycleHooks.FreeScriptCollection", "script runner"},
-    {"TFRM_Script.OnRunMenus", "main window commands"},
+    // The object action window memorises the coordinates the script
+    // assistant's "Charger" writes.
+    {"TFRM_ScrCmd.MemorisedCoordinates", "object actions"},
 };
 
 // Hooks whose empty state means "nothing to do" by design: listeners for

@@ -250,6 +250,47 @@ TEST(JpegFile, RoundTripStaysCloseAndQualityMatters) {
   EXPECT_LT(back.Pixel(8, 8).b, 15);
 }
 
+// Webcams' MJPEG frames leave out the Huffman tables when they are the
+// standard ones: such a frame decodes to the same pixels as the whole file.
+TEST(JpegFile, FrameWithoutHuffmanTablesDecodesWithTheStandardOnes) {
+  Image src(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      src.SetPixel(x, y, Bgr{uint8_t(x * 4), uint8_t(y * 5), uint8_t((x ^ y) * 3)});
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(EncodeJpeg(src, 85, whole));
+  std::vector<uint8_t> stripped;
+  int tables = 0;
+  for (size_t i = 0; i < whole.size();) {
+    // Markers before the scan: FF xx and a 16-bit length; DHT is FF C4.
+    if (whole[i] == 0xFF && i + 3 < whole.size() && whole[i + 1] != 0xD8 && whole[i + 1] != 0xDA) {
+      const size_t length = (size_t(whole[i + 2]) << 8) | whole[i + 3];
+      if (whole[i + 1] == 0xC4) {
+        ++tables;
+        i += 2 + length;
+        continue;
+      }
+      stripped.insert(stripped.end(), whole.begin() + i, whole.begin() + i + 2 + length);
+      i += 2 + length;
+      continue;
+    }
+    if (whole[i] == 0xFF && i + 1 < whole.size() && whole[i + 1] == 0xDA) {
+      stripped.insert(stripped.end(), whole.begin() + i, whole.end());
+      break;
+    }
+    stripped.push_back(whole[i++]);
+  }
+  ASSERT_GT(tables, 0);
+  Image fromWhole(1, 1), fromStripped(1, 1);
+  ASSERT_TRUE(DecodeJpeg(whole, fromWhole).Ok());
+  const ImageFileResult r = DecodeJpeg(stripped, fromStripped);
+  ASSERT_TRUE(r.Ok()) << r.detail;
+  ASSERT_EQ(fromStripped.Width(), 64);
+  EXPECT_EQ(
+      std::vector<uint8_t>(fromStripped.Bits(), fromStripped.Bits() + fromStripped.ByteSize()),
+      std::vector<uint8_t>(fromWhole.Bits(), fromWhole.Bits() + fromWhole.ByteSize()));
+}
+
 TEST(JpegFile, QualityOutsideTheRangeIsClamped) {
   const Image src = Gradient(16, 16);
   Bytes a, b;

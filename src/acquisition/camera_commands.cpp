@@ -196,10 +196,13 @@ void CameraCommands::Start(int camera) {
   alv_.State.processing = true;
   grabFailures_[camera - 1] = 0;
 
+  // The tool bar's start and stop follow the menu: a running camera cannot
+  // be started again.
   c.MNU_Demarrer.SetEnabled(false);
   c.MNU_Arreter.SetEnabled(true);
   c.SPDB_Stop.SetEnabled(true);
   c.SPDB_Start.SetDown(false);
+  c.SPDB_Start.SetEnabled(false);
   for (SpeedButton* b : {&c.SPDB_Image, &c.SPDB_Flux, &c.SPDB_PoseLongue}) b->SetEnabled(true);
   c.MNU_PoseLongue.SetEnabled(true);
   c.SPDB_Image.SetDown(true);

@@ -67,6 +67,7 @@ TEST_F(Cameras, StartedCameraGrabsOneFramePerRefreshTick) {
   EXPECT_TRUE(c.MNU_Arreter.Enabled());
   EXPECT_TRUE(c.SPDB_Stop.Enabled());
   EXPECT_FALSE(c.SPDB_Start.Down());
+  EXPECT_FALSE(c.SPDB_Start.Enabled());  // as the menu's "Demarrer"
   EXPECT_TRUE(c.SPDB_Image.Down());
   EXPECT_TRUE(c.SPDB_Flux.Enabled());
   EXPECT_FALSE(c.MNU_Pilote.Enabled());
@@ -87,6 +88,7 @@ TEST_F(Cameras, StartedCameraGrabsOneFramePerRefreshTick) {
   EXPECT_TRUE(c.MNU_Demarrer.Enabled());
   EXPECT_FALSE(c.MNU_Arreter.Enabled());
   EXPECT_FALSE(c.SPDB_Stop.Enabled());
+  EXPECT_TRUE(c.SPDB_Start.Enabled());
   EXPECT_TRUE(c.MNU_Pilote.Enabled());
   EXPECT_FALSE(alv.MNU_Operations.Enabled());  // camera 1 was the guide camera
 }

@@ -94,7 +94,9 @@ class TFRM_Alv : public Window {
   // chosen.
   MenuItem MNU_Telescope{*this, "MNU_Telescope", "&Telescope"};
   MenuItem MNU_Aide_Menu{*this, "MNU_Aide_Menu", "&?"};
+  MenuItem MNU_Aide{MNU_Aide_Menu, "MNU_Aide", "Aide"};
   MenuItem MNU_Ressources{MNU_Aide_Menu, "MNU_Ressources", "Ressources"};
+  MenuItem MNU_A_Propos{MNU_Aide_Menu, "MNU_A_Propos", "A propos..."};
   // Tool-bar buttons of the display: they stay down while their mode is on.
   SpeedButton SPDB_Mini_Source{*this, "SPDB_Mini_Source", "Mini Source"};
   SpeedButton SPDB_Plein_Ecran{*this, "SPDB_Plein_Ecran", "Plein Ecran", 91, true};

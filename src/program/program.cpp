@@ -17,6 +17,7 @@
 #include "program/camera_wiring.h"
 #include "program/compositor_wiring.h"
 #include "program/display_wiring.h"
+#include "program/help_wiring.h"
 #include "program/measure_wiring.h"
 #include "program/menu_wiring.h"
 #include "program/pipeline_wiring.h"
@@ -24,8 +25,8 @@
 #include "program/profile_wiring.h"
 #include "program/runner_wiring.h"
 #include "program/script_command_wiring.h"
-#include "program/sequencer_wiring.h"
 #include "program/script_wiring.h"
+#include "program/sequencer_wiring.h"
 #include "program/simulator_wiring.h"
 #include "program/tracking_wiring.h"
 #include "sim/sim_frame_source.h"
@@ -64,7 +65,7 @@ constexpr WindowFactory kWindows[] = {
 }  // namespace
 
 Program::Program(EventLoop& loop, Dialogs& dialogs, std::function<void(const std::string&)> onStep)
-    : OnStep(std::move(onStep)), app_(loop, dialogs) {
+    : OnStep(std::move(onStep)), app_(loop, dialogs), desktopOpen_(OpenWithDesktop) {
   // The splash picture comes with the image files; the step keeps its place.
   Step("splash");
   CreateWindows();
@@ -147,7 +148,12 @@ void Program::Connect() {
   RegisterScriptCommands({script, alv, *cameras_, *files_, display, tools, suivi, mesures, info,
                           Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
                           Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),
-                          OpenWithDesktop});
+                          [this](const std::string& f, const std::string& a, const std::string& d) {
+                            return desktopOpen_(f, a, d);
+                          }});
+  ConnectHelp(alv, [this](const std::string& f, const std::string& a, const std::string& d) {
+    return desktopOpen_(f, a, d);
+  });
   ConnectSequencer({alv, tools, display, suivi, pref, *message_, script,
                     [this]() -> SoundPlayer& { return *sound_; }});
   files_->Hooks.JpegQuality = [&tools] { return tools.SPED_Qualite_Jpeg.Value(); };

@@ -81,6 +81,13 @@ class Program {
     throw std::logic_error("window not created");
   }
 
+  // How files are handed to the desktop (shellexec, the help page):
+  // xdg-open and program files run without a shell, unless replaced.
+  void SetDesktopOpener(
+      std::function<std::string(const std::string&, const std::string&, const std::string&)> open) {
+    desktopOpen_ = std::move(open);
+  }
+
   // Start-up and shut-down steps report what they do through this (the
   // headless run prints them).
   std::function<void(const std::string&)> OnStep;
@@ -136,6 +143,8 @@ class Program {
   // The language the settings file names (a name, or an index in the list).
   std::string languageSetting_;
   LanguageTexts language_;
+  std::function<std::string(const std::string&, const std::string&, const std::string&)>
+      desktopOpen_;
 };
 
 }  // namespace orniva

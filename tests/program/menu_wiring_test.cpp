@@ -9,7 +9,9 @@
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
 #include "processing/tfrm_tool_mesures.h"
+#include "program/help_wiring.h"
 #include "program/program.h"
+#include "start_directory.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
 
@@ -75,10 +77,42 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"MNU_Mesures_Distances", "TFRM_Tool_Mesures", "TBS_Distances"},
         MenuCase{"MNU_Mesures_Declinaison", "TFRM_Tool_Mesures", "TBS_Declinaison"},
         MenuCase{"MNU_Suivi_Autoguidage", "TFRM_Tool_Suivi", nullptr},
+        MenuCase{"MNU_DetectMvt", "TFRM_Detect_Mvt", nullptr},
+        MenuCase{"MNU_Sky", "TFRM_Sky", nullptr},
+        MenuCase{"MNU_Planificateur", "TFRM_Planificateur", nullptr},
         MenuCase{"MNU_Scripts", "TFRM_Script", nullptr},
         MenuCase{"MNU_Options", "TFRM_Pref", nullptr},
         MenuCase{"MNU_Ressources", "TFRM_Ressources", nullptr}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.item); });
+
+// "Aide" (F1) hands the page beside the program to the desktop, or says that
+// it is not installed; "A propos..." names the catalogues' authors and
+// licences.
+TEST_F(StartDirectoryFixture, HelpPageAndAboutBox) {
+  auto program = Start(false);
+  std::vector<std::string> opened;
+  program->SetDesktopOpener([&](const std::string& f, const std::string&, const std::string&) {
+    opened.push_back(f);
+    return std::string();
+  });
+  TFRM_Alv& alv = program->Main();
+  EXPECT_EQ(alv.MNU_Aide.ShortCut(), "F1");
+  EXPECT_EQ(alv.MNU_Quitter.ShortCut(), "Ctrl+Q");
+  alv.MNU_Aide.Click();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_FALSE(dialogs.History().empty());
+  EXPECT_EQ(dialogs.History().back().text,
+            "Aide non installee : " + (dir / kHelpPage).string() + " est introuvable.");
+  std::filesystem::create_directories(dir / "Aide");
+  std::ofstream(dir / kHelpPage) << "<html></html>";
+  alv.MNU_Aide.Click();
+  EXPECT_EQ(opened, std::vector<std::string>{(dir / kHelpPage).string()});
+  alv.MNU_A_Propos.Click();
+  const std::string about = dialogs.History().back().text;
+  for (const char* credit : {"Orniva", "Bright Star Catalogue", "OpenNGC", "CC BY-SA 4.0",
+                             "d3-celestial", "BSD-3-Clause"})
+    EXPECT_NE(about.find(credit), std::string::npos) << credit;
+}
 
 }  // namespace
 }  // namespace orniva

@@ -94,6 +94,10 @@ class TFRM_Alv : public Window {
   SpeedButton SPDB_Mini_Source{*this, "SPDB_Mini_Source", "Mini Source"};
   SpeedButton SPDB_Plein_Ecran{*this, "SPDB_Plein_Ecran", "Plein Ecran", 91, true};
   SpeedButton SPDB_Nite{*this, "SPDB_Nite", "Mode nuit", 92, true};
+  // The guided operations: run the armed one, stop it, and its name.
+  SpeedButton SPDB_Executer{*this, "SPDB_Executer"};
+  SpeedButton SPDB_Abort{*this, "SPDB_Abort"};
+  Panel PNL_Action{*this, "PNL_Action", "Aucun"};
 
   Timer Timer_Cam1{*this, "Timer_Cam1", 200};
   Timer Timer_Cam2{*this, "Timer_Cam2", 200};

@@ -31,6 +31,13 @@ Autoguider::Autoguider(TFRM_Tool_Suivi& suivi, TFRM_Prg_Suivi& window, TFRM_Pref
     if (pref_.CKB_Fichier_decalage.Checked()) LoadOffsetFile(pref_.EDT_Fichier_Decalage.Text());
   };
   DrawGuideGraph(window_.PIC_Graphe.Bitmap(), history_, 0);
+  // The graph is drawn while the window is shown, and when it is shown.
+  window_.OnShow = [this] { DrawGraph(); };
+}
+
+void Autoguider::DrawGraph() {
+  DrawGuideGraph(window_.PIC_Graphe.Bitmap(), history_, window_.Loop().NowMs());
+  window_.PIC_Graphe.Invalidate();
 }
 
 Autoguider::~Autoguider() {
@@ -128,16 +135,14 @@ void Autoguider::Record(int dx, int dy, double scale) {
   history_.Add(now, ra, dec);
   window_.LBL_RMS_AD.SetCaption("RMS A.D. : " + Arcsec(history_.RmsRa()));
   window_.LBL_RMS_Dec.SetCaption("RMS Dec : " + Arcsec(history_.RmsDec()));
-  DrawGuideGraph(window_.PIC_Graphe.Bitmap(), history_, now);
-  window_.PIC_Graphe.Invalidate();
+  if (window_.Visible()) DrawGraph();
 }
 
 void Autoguider::ClearHistory() {
   history_.Clear();
   window_.LBL_RMS_AD.SetCaption("RMS A.D. : -");
   window_.LBL_RMS_Dec.SetCaption("RMS Dec : -");
-  DrawGuideGraph(window_.PIC_Graphe.Bitmap(), history_, window_.Loop().NowMs());
-  window_.PIC_Graphe.Invalidate();
+  DrawGraph();
 }
 
 void Autoguider::ModeChosen(bool autoguiding) {

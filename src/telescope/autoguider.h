@@ -67,6 +67,7 @@ class Autoguider {
   void Act(const AxisAction& a, double raFactor);
   void Show(const GuideDecision& d);
   void Record(int dx, int dy, double scale);
+  void DrawGraph();
   void OffsetFileClick();
 
   TFRM_Tool_Suivi& suivi_;

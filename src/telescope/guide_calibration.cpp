@@ -1,5 +1,6 @@
 #include "telescope/guide_calibration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -108,8 +109,11 @@ GuideCalibration::Motion GuideCalibration::Frame(IntPoint centre, int64_t nowMs,
     return m;
   }
   const double d = Distance(centre, start_);
+  // The star must go clearly beyond the dead band and the seeing's jitter
+  // before a step counts it as moving.
+  const double moving = std::max(limits_.deadBand + 1.0, limits_.measureDistance / 5);
   if (waiting_ || !s.measure) {
-    if (d > limits_.deadBand) {
+    if (d > moving) {
       if (!s.measure) {
         done_ = true;  // the next frame starts the next step
       } else {
@@ -127,7 +131,16 @@ GuideCalibration::Motion GuideCalibration::Frame(IntPoint centre, int64_t nowMs,
     return m;
   }
   samples_.push_back({static_cast<double>(elapsed) / 1000.0, double(centre.x), double(centre.y)});
-  if (d >= limits_.measureDistance || elapsed >= limits_.measureMs) done_ = true;
+  if (d >= limits_.measureDistance) {
+    done_ = true;
+  } else if (elapsed >= limits_.measureMs) {
+    if (d < moving)
+      Fail("l'etoile s'est arretee pendant la mesure vers " + Towards(s.start) +
+               " : verifier la liaison et les vitesses de la monture",
+           m);
+    else
+      done_ = true;
+  }
   return m;
 }
 

@@ -9,10 +9,12 @@
 
 namespace orniva {
 
-// How far and how long each step of the calibration may go. A measure step
-// ends when the star has moved measureDistance pixels or after measureMs;
-// an approach step (and the wait of a measure step for the star to leave
-// the dead band) fails after approachMs without the star moving.
+// How far and how long each step of the calibration may go. The star counts
+// as moving once it is more than the dead band + 1 and a fifth of the
+// measure distance from where the step began. A measure step ends when the
+// star has moved measureDistance pixels or after measureMs (failing when it
+// then no longer moves); an approach step (and the wait of a measure step
+// for the star to start moving) fails after approachMs without it moving.
 struct CalibrationLimits {
   int deadBand = 2;
   double measureDistance = 40;

@@ -61,14 +61,20 @@ void GuidedOperations::SPDB_ExecuterClick() {
   CalibrationLimits limits = Limits;
   limits.deadBand = pref_.SPED_Neutre.Value();
   if (AutoDistance && Links.FrameSize) {
+    // A quarter of the frame's smaller side, less on a small frame so that
+    // the star and its zone stay inside while it travels.
     const IntPoint size = Links.FrameSize();
-    limits.measureDistance = std::max(8, std::min(size.x, size.y) / 4);
+    const int side = std::min(size.x, size.y);
+    const int half = static_cast<int>(suivi_.TNI_Taille_ZDetect.Value()) / 2;
+    limits.measureDistance = std::max(8, std::min(side / 4, (side / 2 - half - 2) * 2 / 3));
   }
   state_ = kCalibrationRunning;
   buttons_.action.SetCaption("Appr.Guidage");
   buttons_.executer.SetEnabled(false);
   buttons_.abort.SetEnabled(true);
-  guider_.SetCalibrationDeclination(guider_.MountDeclination());
+  // The mount's position, for the declination the RA speeds hold at.
+  if (mount_.Connected() && mount_.Chosen() == MountInterface::Lx200)
+    mount_.TMR_ScopePositionTimer();
   Do(calibration_.Begin(suivi_.ZoneCentre(), suivi_.Loop().NowMs(), limits));
 }
 
@@ -114,6 +120,7 @@ void GuidedOperations::EndCalibration() {
     pref_.SetMeasuredSpeeds(speeds);
     const double orientation = CalibratedOrientation(calibration_);
     if (Links.SetOrientation) Links.SetOrientation(orientation);
+    guider_.SetCalibrationDeclination(guider_.MountDeclination());
     auto v = [&](int d) { return FormatGeneral(std::round(speeds[d & 3] * 100) / 100, 4); };
     lines.push_back("Vitesses mesurees (sec.arc/s) : Ouest " + v(kWest) + ", Est " + v(kEast) +
                     ", Nord " + v(kNorth) + ", Sud " + v(kSouth));

@@ -44,8 +44,8 @@ class GuidedOperations {
                    Autoguider& guider);
 
   GuidedOperationLinks Links;
-  // The calibration's steps: how far and how long each may go (the
-  // distance is a quarter of the frame's smaller side unless set).
+  // The calibration's steps: how far and how long each may go (with
+  // AutoDistance the distance follows the frame and zone sizes).
   CalibrationLimits Limits;
   bool AutoDistance = true;
 

@@ -78,14 +78,7 @@ void Autoguider::ApplyGuideCorrection(int dx, int dy) {
   const GuideDecision d = DecideGuideCorrection(dx, dy, s, axisTurn_);
   Show(d);
   Record(dx, dy, s.scale);
-  // RA speeds measured at another declination: the same angle on the sky
-  // takes cos(then) / cos(now) times as long.
-  double raFactor = 1;
-  const std::optional<double> now = MountDeclination();
-  if (calibrationDec_ && now) {
-    raFactor = std::cos(*calibrationDec_ / 3600 * kRadPerDeg) /
-               std::max(0.05, std::cos(*now / 3600 * kRadPerDeg));
-  }
+  const double raFactor = RaSpeedFactor();
   if (!d.stopAllFirst) {
     Act(d.ra, raFactor);
     Act(d.dec, 1);
@@ -107,6 +100,15 @@ void Autoguider::ApplyGuideCorrection(int dx, int dy) {
     act();
   else
     pending_ = loop.AddTimer(delay, false, act);
+}
+
+// RA speeds measured at another declination: the same angle on the sky
+// takes cos(then) / cos(now) times as long.
+double Autoguider::RaSpeedFactor() const {
+  const std::optional<double> now = MountDeclination();
+  if (!calibrationDec_ || !now) return 1;
+  return std::cos(*calibrationDec_ / 3600 * kRadPerDeg) /
+         std::max(0.05, std::cos(*now / 3600 * kRadPerDeg));
 }
 
 void Autoguider::Act(const AxisAction& a, double raFactor) {

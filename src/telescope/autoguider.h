@@ -59,6 +59,9 @@ class Autoguider {
   void SetCalibrationDeclination(std::optional<double> dec) { calibrationDec_ = dec; }
   // The mount's declination when it knows one (arcseconds).
   std::optional<double> MountDeclination() const;
+  // What RA corrections are scaled by: cos(calibration's declination) ÷
+  // cos(the mount's declination now), 1 when either is unknown.
+  double RaSpeedFactor() const;
   const GuideHistory& History() const { return history_; }
   void ClearHistory();
 

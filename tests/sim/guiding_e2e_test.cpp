@@ -222,6 +222,38 @@ INSTANTIATE_TEST_SUITE_P(Nights, Guiding,
                                                        30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Calibrated on Vega, then a GOTO to Altair: the RA corrections stretch by
+// cos(Vega's declination) / cos(Altair's), and the guiding holds Altair.
+TEST(GuidingAfterGoto, RescalesTheRaSpeedsByTheCosineOfTheDeclination) {
+  GuidingRig rig(GuidingSky(0, true));
+  ASSERT_TRUE(rig.Start(GuideLink::Lx200));
+  ASSERT_TRUE(rig.Calibrate());
+  ASSERT_FALSE(HasLine(rig.Messages(), "interrompu"));
+  EXPECT_NEAR(rig.program.Guider().RaSpeedFactor(), 1, 0.01);
+  const StarRecord* altair = FindStar("Alp Aql");
+  ASSERT_NE(altair, nullptr);
+  rig.program.Telescope().GotoCoordinates(altair->RightAscension, altair->Declination);
+  ASSERT_TRUE(rig.loop.RunUntil([&] { return !rig.program.Telescope().GotoInProgress(); }, 120000));
+  const double expected = std::cos(rig.vega->Declination * kRadianPerArcsec) /
+                          std::cos(altair->Declination * kRadianPerArcsec);
+  EXPECT_NEAR(rig.program.Guider().RaSpeedFactor(), expected, 0.01 * expected);
+  rig.loop.RunFor(1000);
+  rig.ClickStar(altair);
+  rig.suivi.SPED_Intervalle_Guidage.SetValue(5);
+  rig.suivi.RDB_Autoguidage.Click();
+  const Point lock = rig.alv.Zones.Centre();
+  rig.loop.RunFor(60000);
+  Track held;
+  for (int i = 0; i < 900; ++i) {
+    rig.loop.RunFor(200);
+    double x = 0, y = 0;
+    ASSERT_TRUE(rig.StarAt(x, y, altair));
+    held.Add((x - lock.x) * rig.Scale(), (y - lock.y) * rig.Scale());
+  }
+  EXPECT_LE(held.Rms(), 1.5);
+  EXPECT_LT(std::hypot(held.sx / held.n, held.sy / held.n), 1.5);
+}
+
 // "Decaler +1" walks the offset file: the lock point moves by each pair in
 // turn, wrapping, and the guiding brings the star there.
 TEST(LockPointShift, WalksTheOffsetFileAndTheStarFollows) {

@@ -65,18 +65,20 @@ class GuidingRig {
     return true;
   }
 
-  // Where the simulator puts Vega in the frame now, without seeing.
-  bool StarAt(double& x, double& y) {
+  // Where the simulator puts the star (Vega unless told) in the frame now,
+  // without seeing.
+  bool StarAt(double& x, double& y, const StarRecord* star = nullptr) {
+    if (!star) star = vega;
     const SimFormat f = observatory->Camera().Format();
     return observatory->Sky().Project(observatory->Mount().Pointing(loop.NowMs()), f.width,
-                                      f.height, vega->RightAscension, vega->Declination, x, y);
+                                      f.height, star->RightAscension, star->Declination, x, y);
   }
   double Scale() { return program.Measures().TNI_Echantillonnage.Value(); }
 
   // The operator clicks the star on camera 1's page.
-  void ClickStar() {
+  void ClickStar(const StarRecord* star = nullptr) {
     double x = 0, y = 0;
-    StarAt(x, y);
+    StarAt(x, y, star);
     alv.Image1.OnMouseUp(MouseButton::Left, kLeft, static_cast<int>(std::lround(x)),
                          static_cast<int>(std::lround(y)));
   }

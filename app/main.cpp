@@ -12,6 +12,7 @@
 #include "core/virtual_event_loop.h"
 #include "program/program.h"
 #include "program/simulated_run.h"
+#include "sim/sim_camera.h"
 #include "sim/simulated_observatory.h"
 #include "telescope/tfrm_pref.h"
 
@@ -75,8 +76,10 @@ int RunHeadless(double seconds, bool simulate) {
 
 // Runs one script file as the level-1 script and exits when it stops. Message
 // boxes, message-window lines and sounds are printed as they appear; a
-// message-window wait ("Poursuivre") goes on at once.
-int RunScriptHeadless(const std::string& file, bool virtualTime) {
+// message-window wait ("Poursuivre") goes on at once. With simulate the
+// script drives the simulated observatory: the mount is connected to the
+// simulated LX200 mount and every camera start takes the simulated camera.
+int RunScriptHeadless(const std::string& file, bool virtualTime, bool simulate) {
   using namespace orniva;
   SetLogSink(StderrLogSink());
   PollEventLoop realLoop;
@@ -84,13 +87,17 @@ int RunScriptHeadless(const std::string& file, bool virtualTime) {
   if (virtualTime) {
     virtualLoop =
         std::make_unique<VirtualEventLoop>(realLoop.WallClockMs(), realLoop.UtcOffsetMinutes());
+    // The simulated mount answers on a pseudo-terminal in real time.
+    if (simulate) virtualLoop->SetIoGraceMs(2);
   }
   EventLoop& loop = virtualLoop ? static_cast<EventLoop&>(*virtualLoop) : realLoop;
-  HeadlessDialogs dialogs;
-  dialogs.Echo = [](const HeadlessDialogs::Asked& a) {
+  HeadlessDialogs headless;
+  headless.Echo = [](const HeadlessDialogs::Asked& a) {
     std::printf("[%s] %s: %s\n", a.kind.c_str(), a.caption.c_str(), a.text.c_str());
     std::fflush(stdout);
   };
+  PresetChoiceDialogs dialogs(headless);
+  if (simulate) dialogs.PreferItem(kSimulatorDriverName);
   Program program(loop, dialogs);
   program.Message().OnLine = [](const std::string& s) {
     std::printf("[message] %s\n", s.c_str());
@@ -102,6 +109,12 @@ int RunScriptHeadless(const std::string& file, bool virtualTime) {
     std::fflush(stdout);
   };
   program.Activate();
+  if (simulate) {
+    StartSimulatedObservatory(program, [](const std::string& s, bool) {
+      std::printf("%s\n", s.c_str());
+      std::fflush(stdout);
+    });
+  }
   TFRM_Script& script = program.Script();
   ScriptInterpreter& interpreter = script.Interpreter();
   // Script files called from this one are looked up beside it.
@@ -150,7 +163,7 @@ int main(int argc, char** argv) {
     }
   }
   // A script run from the command line is always headless.
-  if (!script.empty()) return RunScriptHeadless(script, virtualTime);
+  if (!script.empty()) return RunScriptHeadless(script, virtualTime, simulate);
 #ifdef ORNIVA_WITH_QT
   const bool display =
       std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");

@@ -7,6 +7,7 @@
 
 #include "automation/script_interpreter.h"
 #include "core/virtual_event_loop.h"
+#include "program/program.h"
 
 namespace {
 
@@ -75,5 +76,30 @@ void BM_ScriptLines(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(executed) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ScriptLines)->Unit(benchmark::kMillisecond);
+
+// The same script in the whole program: the script window's run timer on
+// the virtual loop (its delays cost no real time) and the interpreter with
+// the whole command table registered.
+void BM_ScriptLinesInProgram(benchmark::State& state) {
+  VirtualEventLoop loop;
+  HeadlessDialogs dialogs;
+  Program program(loop, dialogs);
+  program.Activate();
+  TFRM_Script& script = program.Script();
+  ScriptInterpreter& s = script.Interpreter();
+  int64_t executed = 0;
+  s.OnExecute = [&](int) { ++executed; };
+  std::string text;
+  for (const std::string& line : AssignmentsAndJumps()) text += line + "\n";
+  script.Memo_Script.SetText(text);
+  for (auto _ : state) {
+    script.MNU_Du_Debut.Click();
+    loop.RunUntil([&] { return !s.ScriptRunning(); }, 1'000'000'000);
+    if (!s.LastError().empty()) state.SkipWithError(s.LastError().c_str());
+  }
+  state.SetItemsProcessed(executed);
+  program.Shutdown();
+}
+BENCHMARK(BM_ScriptLinesInProgram)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -48,11 +48,13 @@ class RefreshControls {
   // A camera's timer interval changed (ms).
   std::function<void(int camera, int intervalMs)> OnInterval;
 
- private:
+  // A camera's frame-rate list and refresh scroll bar.
   ComboBox& Speed(int c) { return c == 1 ? CBX_Cam1_IPS : CBX_Cam2_IPS; }
   ScrollBar& Scroll(int c) {
     return c == 1 ? SCB_Cam1_Tps_Rafraichissement : SCB_Cam2_Tps_Rafraichissement;
   }
+
+ private:
   NumEdit& Field(int c) {
     return c == 1 ? TNI_Cam1_Tps_Rafraichissement : TNI_Cam2_Tps_Rafraichissement;
   }

@@ -83,6 +83,9 @@ class TFRM_Alv : public Window {
   MenuItem MNU_Mesures_Declinaison{MNU_Mesures, "MNU_Mesures_Declinaison", "Declinaison"};
   MenuItem MNU_MAP{MNU_Fonctions, "MNU_MAP", "Mise au point"};
   MenuItem MNU_Suivi_Autoguidage{MNU_Fonctions, "MNU_Suivi_Autoguidage", "Suivi/Autoguidage"};
+  MenuItem MNU_DetectMvt{MNU_Fonctions, "MNU_DetectMvt", "Detection de mouvements"};
+  MenuItem MNU_Sky{MNU_Fonctions, "MNU_Sky", "&Carte"};
+  MenuItem MNU_Planificateur{MNU_Fonctions, "MNU_Planificateur", "P&lanificateur"};
   MenuItem MNU_Scripts{MNU_Fonctions, "MNU_Scripts", "Scripts"};
   MenuItem MNU_Options{*this, "MNU_Options", "&Preferences"};
   // The hand pad's menu: enabled while a mount interface or a focuser is

@@ -737,7 +737,18 @@ void ScriptInterpreter::CompleteWait(bool& waitFlag) {
   ContinueScript(50);
 }
 
+void ScriptInterpreter::FailWait(bool& waitFlag, const std::string& text) {
+  if (!running_ || !waitFlag) return;
+  waitFlag = false;
+  ScriptError(text);
+}
+
 // ---------------------------------------------------------------- errors
+
+void ScriptInterpreter::Abort(const std::string& reason) {
+  lastError_ = reason;
+  StopScript();
+}
 
 void ScriptInterpreter::ScriptError(const std::string& text) {
   Fail("Line " + std::to_string(Current().CurrentLine + 1) + " : " + text);

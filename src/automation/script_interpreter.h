@@ -115,6 +115,7 @@ class ScriptInterpreter {
   // Runs the command of that (lower-case) word; false when it is not in the
   // table.
   bool ExecuteCommand(std::string_view word, std::string_view args);
+  bool HasCommand(std::string_view word) const { return commands_.find(word) != commands_.end(); }
 
   // Reads one line and executes it for phase 1 (pre-analysis) or 2 (run).
   void ExecuteLine(int phase, std::string_view text);
@@ -133,6 +134,10 @@ class ScriptInterpreter {
   // False, with nothing changed, when the file cannot be read or no level is
   // left.
   bool LoadScript(const std::string& fileName, bool push);
+  // Stops every level for a reason already shown to the operator (a
+  // command's own message box): no error box, but the run counts as failed
+  // (LastError holds the reason).
+  void Abort(const std::string& reason);
   // "Line " + n + " : " + text in a message box, then the script stops.
   void ScriptError(const std::string& text);
   // The run timer's tick: executes the current line of the editor.
@@ -172,6 +177,11 @@ class ScriptInterpreter {
   // The owner's completion hook: when the script is running and the flag is
   // set, the flag is cleared and the script goes on after 50 ms.
   void CompleteWait(bool& waitFlag);
+  // The owner's hook for an operation that will not complete (a GOTO the
+  // mount refused, a move that cannot start): when the script is running and
+  // the flag is set, the flag is cleared and the waiting line is an error
+  // with that text.
+  void FailWait(bool& waitFlag, const std::string& text);
   TVariable* FindVariable(std::string_view name);
   const std::string& LastError() const { return lastError_; }
   void ClearLastError() { lastError_.clear(); }

@@ -8,6 +8,7 @@
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
 #include "telescope/tfrm_com_trafic.h"
+#include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_prg_suivi.h"
 #include "telescope/tfrm_tool_suivi.h"
 
@@ -30,7 +31,8 @@ static_assert(HookCount<PlayerHooks>() == 2);
 static_assert(HookCount<TrackingLinks>() == 22);
 static_assert(HookCount<ToolImagesHooks>() == 15);
 static_assert(HookCount<MeasureHooks>() == 7);
-static_assert(HookCount<MountHooks>() == 9);
+static_assert(HookCount<MountHooks>() == 10);
+static_assert(HookCount<ObjectActionHooks>() == 1);
 
 }  // namespace
 
@@ -216,6 +218,7 @@ std::vector<HookState> ListHooks(Program& p) {
   MO(PlaySound);
   MO(RunScript);
   MO(GotoEnded);
+  MO(MotionEnded);
   MO(PositionChanged);
   MO(PositionText);
   MO(HandPadRate);
@@ -238,6 +241,7 @@ std::vector<HookState> ListHooks(Program& p) {
   ORNIVA_HOOK(out, "TFRM_Script", p.Script(), OnStopSequencer);
   ORNIVA_HOOK(out, "RefreshControls", p.Get<TFRM_Tool_Affichage>().Rafraichissement, OnInterval);
   ORNIVA_HOOK(out, "CompositorImages", tools.Images, Sync);
+  ORNIVA_HOOK(out, "ObjectActionHooks", p.Get<TFRM_ObjectAction>().Hooks, GotoFinished);
   return out;
 }
 

@@ -43,6 +43,9 @@ void ConnectMenus(const MenuWindows& w) {
   alv.MNU_Mesures_Distances.OnClick = [&mesures] { mesures.ShowPage(mesures.TBS_Distances); };
   alv.MNU_Mesures_Declinaison.OnClick = [&mesures] { mesures.ShowPage(mesures.TBS_Declinaison); };
   alv.MNU_Suivi_Autoguidage.OnClick = Show(w.suivi);
+  alv.MNU_DetectMvt.OnClick = Show(w.detectMvt);
+  alv.MNU_Sky.OnClick = Show(w.sky);
+  alv.MNU_Planificateur.OnClick = Show(w.planner);
   alv.MNU_Scripts.OnClick = Show(w.script);
   alv.MNU_Options.OnClick = Show(w.pref);
   alv.MNU_Ressources.OnClick = Show(w.resources);

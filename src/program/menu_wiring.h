@@ -23,6 +23,9 @@ struct MenuWindows {
   TFRM_Script& script;
   TFRM_Pref& pref;
   TFRM_Ressources& resources;
+  Window& detectMvt;
+  Window& sky;
+  Window& planner;
 };
 
 // Each menu item that brings a tool window to the front shows it on screen,

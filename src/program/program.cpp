@@ -8,6 +8,7 @@
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/script_commands.h"
 #include "automation/shell_windows.h"
+#include "platform/desktop_open.h"
 #include "platform/indi_telescope.h"
 #include "platform/v4l2_source.h"
 #include "processing/shell_windows.h"
@@ -22,6 +23,7 @@
 #include "program/pipeline_wiring.h"
 #include "program/player_wiring.h"
 #include "program/profile_wiring.h"
+#include "program/script_command_wiring.h"
 #include "program/script_wiring.h"
 #include "program/simulator_wiring.h"
 #include "program/tracking_wiring.h"
@@ -29,6 +31,7 @@
 #include "sky/shell_windows.h"
 #include "telescope/shell_windows.h"
 #include "telescope/tfrm_longuepose.h"
+#include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {
@@ -107,7 +110,8 @@ void Program::Connect() {
   ConnectTracking({alv, suivi, display, pref, longExposure, *cameras_});
   ConnectCameras({alv, *cameras_, pref, display, tools, suivi, mesures, longExposure});
   ConnectMeasures(mesures, pref);
-  ConnectMenus({alv, tools, info, display, mesures, suivi, Script(), pref, resources});
+  ConnectMenus({alv, tools, info, display, mesures, suivi, Script(), pref, resources,
+                Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>()});
   alv.Lifecycle.Trace = [this](std::string_view step) { Step(std::string(step)); };
   alv.ShowMessageLine = [this](bool clear, const std::string& text) {
     message_->ShowMessageLine(clear, text);
@@ -135,6 +139,13 @@ void Program::Connect() {
       {alv, tools, info, resources, display, suivi, Get<TFRM_PlayControl>(), *cameras_});
   ConnectCorrectionFiles(alv, *files_, tools);
   ConnectPlayer({alv, *files_, *cameras_, Get<TFRM_PlayControl>(), Script().Interpreter()});
+  TFRM_ObjectAction& objectAction = Get<TFRM_ObjectAction>();
+  objectAction.Connect(*mount_, pref);
+  mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
+  RegisterScriptCommands({script, alv, *cameras_, *files_, display, tools, suivi, mesures, info,
+                          Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
+                          Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),
+                          OpenWithDesktop});
   files_->Hooks.JpegQuality = [&tools] { return tools.SPED_Qualite_Jpeg.Value(); };
   // A file source ends a running integration; a cancelled open dialog ends
   // the script that asked for it.

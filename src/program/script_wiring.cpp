@@ -35,6 +35,8 @@ void ConnectSystemVariables(SystemVariables& vars, TFRM_Alv& alv, TFRM_Pref& pre
       return field.Text().empty() ? JoinPath(alv.ProgramDirectory(), fallback) : field.Text();
     };
   };
+  // The folder the program runs in, which holds its settings and files.
+  vars.Set("%appdir", [&alv] { return JoinPath(alv.ProgramDirectory(), ""); });
   vars.Set("%scriptdir", folder(pref.Repertoires.EDT_Repertoire_Scripts, "Scripts/"));
   vars.Set("%bitmapdir", folder(pref.Repertoires.EDT_Repertoire_Bitmaps, "Bitmaps/"));
 }

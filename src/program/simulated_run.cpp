@@ -12,7 +12,11 @@ namespace orniva {
 std::optional<int> PresetChoiceDialogs::Choose(const std::string& title,
                                                const std::vector<std::string>& items,
                                                int initialIndex) {
-  if (choices_.empty()) return view_.Choose(title, items, initialIndex);
+  if (choices_.empty()) {
+    for (size_t i = 0; !preferred_.empty() && i < items.size(); ++i)
+      if (items[i].starts_with(preferred_)) return static_cast<int>(i);
+    return view_.Choose(title, items, initialIndex);
+  }
   const int index = choices_.front();
   choices_.pop_front();
   return index;
@@ -38,9 +42,8 @@ bool StartSimulatedCamera(Program& program, HeadlessDialogs& dialogs, int camera
       program, [&dialogs](int index) { dialogs.QueueChoice(index); }, camera, stream);
 }
 
-bool StartSimulatedSession(
-    Program& program, const std::function<void(int)>& queueDriverChoice,
-    const std::function<void(const std::string& text, bool problem)>& report) {
+bool StartSimulatedObservatory(
+    Program& program, const std::function<void(const std::string& text, bool problem)>& report) {
   SimulatedObservatory& observatory = program.Simulator();
   for (const auto& e : observatory.CatalogueErrors()) report("[simulator] " + e.Text(), true);
   // The relay interfaces and the long-exposure lines reach the simulated
@@ -51,6 +54,13 @@ bool StartSimulatedSession(
   report("simulated mount (LX200) on " + observatory.MountPort() +
              (mount ? ", connected" : ", not connected"),
          !mount);
+  return mount;
+}
+
+bool StartSimulatedSession(
+    Program& program, const std::function<void(int)>& queueDriverChoice,
+    const std::function<void(const std::string& text, bool problem)>& report) {
+  StartSimulatedObservatory(program, report);
   // Camera 1 on its "Simulateur" driver, in stream mode, as from the menu.
   if (StartSimulatedCamera(program, queueDriverChoice, 1, true)) return true;
   report("simulated camera refused", true);

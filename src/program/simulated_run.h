@@ -17,6 +17,10 @@ class PresetChoiceDialogs : public Dialogs {
  public:
   explicit PresetChoiceDialogs(Dialogs& view) : view_(view) {}
   void QueueChoice(int index) { choices_.push_back(index); }
+  // With no answer queued, a choice dialog with an item that starts with
+  // this text takes it
+  // (the camera driver dialog of a simulated session takes the simulator).
+  void PreferItem(std::string item) { preferred_ = std::move(item); }
 
   MessageResult MessageBox(const std::string& text, const std::string& caption, MessageKind kind,
                            MessageButtons buttons) override {
@@ -46,6 +50,7 @@ class PresetChoiceDialogs : public Dialogs {
  private:
   Dialogs& view_;
   std::deque<int> choices_;
+  std::string preferred_;
 };
 
 // Starts camera `camera` of the program on its "Simulateur" driver the way
@@ -56,6 +61,12 @@ class PresetChoiceDialogs : public Dialogs {
 bool StartSimulatedCamera(Program& program, const std::function<void(int)>& queueDriverChoice,
                           int camera, bool stream);
 bool StartSimulatedCamera(Program& program, HeadlessDialogs& dialogs, int camera, bool stream);
+
+// The simulated observatory of a session: made (its catalogue errors
+// reported), the port lines sent to it, and the program's mount connected to
+// its LX200 mount. False when the mount could not be connected.
+bool StartSimulatedObservatory(
+    Program& program, const std::function<void(const std::string& text, bool problem)>& report);
 
 // The session of `orniva --simulate`, headless or in the desktop program:
 // the simulated observatory is made (its catalogue errors reported), the

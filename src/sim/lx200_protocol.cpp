@@ -185,6 +185,11 @@ std::string Lx200Protocol::Answer(std::string_view c, int64_t now) {
     return ok ? "1" : "0";
   }
   if (c == "MS") {
+    // A star that never rises at the site's latitude is refused, as a real
+    // mount refuses a target below its horizon.
+    const double latitude = mount_.Parameters().latitude;
+    if (targetDec_ < latitude - 324000 || targetDec_ > latitude + 324000)
+      return "1Object Below Horizon#";
     mount_.Goto(targetRa_, targetDec_, now);
     return "0";
   }

@@ -181,6 +181,7 @@ void Mount::OpenLink(int slot, const ComboBox& port, const ComboBox& baud, const
 void Mount::LinkFailed(const std::string& what) {
   if (!connected_) return;  // already reported when the link went down
   std::string device = SerialItemDevice(pref_.CBX_AG_PortSerie.Text());
+  if (gotoInProgress_) gotoFailure_ = "Telescope : " + what + " (" + device + ")";
   if (Hooks.StatusLine)
     Hooks.StatusLine("Telescope : " + what + " (" + device + " : " + ports_.DevicePath(device) +
                      "). Liaison coupee, reconnectez le telescope.");
@@ -224,6 +225,7 @@ void Mount::DisconnectMount() {
   suivi_.TMR_Suivi_Dec.Stop();
   if (gotoInProgress_) {
     gotoInProgress_ = false;
+    if (gotoFailure_.empty()) gotoFailure_ = "liaison avec le telescope coupee";
     suivi_.TMR_ScopePosition.Stop();
     if (Hooks.GotoEnded) Hooks.GotoEnded();
   }
@@ -232,14 +234,14 @@ void Mount::DisconnectMount() {
 
 // ---- motions ----
 
-void Mount::StartMotion(int direction, bool durationGiven, bool applyGuideSettings, double amount) {
-  if (direction < 1 || direction > 4 || Chosen() == Interface::None) return;
-  if (!EnsureConnected()) return;
+bool Mount::StartMotion(int direction, bool durationGiven, bool applyGuideSettings, double amount) {
+  if (direction < 1 || direction > 4 || Chosen() == Interface::None) return false;
+  if (!EnsureConnected()) return false;
   int real = guideMode ? InvertDirection(direction, pref_.CKB_GUIDE_InverseAD.Checked(),
                                          pref_.CKB_GUIDE_InverseDEC.Checked())
                        : InvertDirection(direction, pref_.CKB_GOTO_InverseAD.Checked(),
                                          pref_.CKB_GOTO_InverseDEC.Checked());
-  StartReal(real, durationGiven, applyGuideSettings, amount);
+  return StartReal(real, durationGiven, applyGuideSettings, amount);
 }
 
 void Mount::ArmAxis(int direction, int64_t intervalMs) {
@@ -248,7 +250,7 @@ void Mount::ArmAxis(int direction, int64_t intervalMs) {
   t.Start();
 }
 
-void Mount::StartReal(int direction, bool durationGiven, bool applyGuideSettings, double amount) {
+bool Mount::StartReal(int direction, bool durationGiven, bool applyGuideSettings, double amount) {
   const int axis = Axis(direction);
   const bool continuous = amount == kContinuous;
   int64_t d = MotionDurationMs(direction, durationGiven, applyGuideSettings, amount,
@@ -260,20 +262,26 @@ void Mount::StartReal(int direction, bool durationGiven, bool applyGuideSettings
     (axis == kRa ? suivi_.EDT_Duree_AD : suivi_.EDT_Duree_Dec).SetText(std::to_string(d));
     // A timed motion reduced to nothing moves nothing (a zero-length timer
     // would never end it).
-    if (d <= 0) return;
+    if (d <= 0) return false;
   }
   sameAsBefore_[axis] = lastDir_[axis] == direction || axisDir_[axis] == direction;
   MountLink* link = Link();
-  if (!link) return;
+  if (!link) return false;
   try {
-    if (!link->Start(direction, d, continuous)) return;
+    if (!link->Start(direction, d, continuous)) return false;
   } catch (const ExCom& e) {
     LinkFailed(e.what());
-    return;
+    return false;
   }
   moving_[direction & 3] = true;
   axisDir_[axis] = direction;
   axisStart_[axis] = suivi_.Loop().NowMs();
+  return true;
+}
+
+bool Mount::AxesIdle() const {
+  return !suivi_.TMR_Suivi_AD.Running() && !suivi_.TMR_Suivi_Dec.Running() &&
+         std::none_of(std::begin(moving_), std::end(moving_), [](bool m) { return m; });
 }
 
 void Mount::StopMotion(int direction) {
@@ -318,16 +326,18 @@ void Mount::AxisTimer(bool raAxis) {
   }
   t.Stop();
   if (relPending_[axis]) EndRelativeAxis(raAxis);
+  if (AxesIdle() && Hooks.MotionEnded) Hooks.MotionEnded();
 }
 
 // ---- relative moves and GOTO ----
 
 // Right ascension grows eastwards, as it does on the sky and on the mount's
 // own coordinates: a positive RA change moves East, a negative one West.
-void Mount::MoveRelative(double deltaRa, double deltaDec) {
-  if (Chosen() == Interface::None || !EnsureConnected()) return;
+bool Mount::MoveRelative(double deltaRa, double deltaDec) {
+  if (Chosen() == Interface::None || !EnsureConnected()) return false;
   guideMode = false;
   gotoInProgress_ = true;
+  gotoFailure_.clear();
   relPending_[kRa] = relPending_[kDec] = false;
   pendingDec_ = 0;
   if (deltaRa != 0) {
@@ -343,7 +353,7 @@ void Mount::MoveRelative(double deltaRa, double deltaDec) {
   }
   if (!relPending_[kRa] && !relPending_[kDec]) {
     gotoInProgress_ = false;
-    return;
+    return false;
   }
   // A motion reduced to nothing ends at once.
   for (int axis : {kRa, kDec}) {
@@ -356,6 +366,7 @@ void Mount::MoveRelative(double deltaRa, double deltaDec) {
     suivi_.TMR_ScopePosition.SetInterval(500);
     suivi_.TMR_ScopePosition.Start();
   }
+  return true;
 }
 
 void Mount::EndRelativeAxis(bool raAxis) {
@@ -385,6 +396,14 @@ void Mount::EndGoto() {
     Hooks.RunScript(pref_.EDT_Fin_GOTO_Script.Text());
 }
 
+void Mount::FailGoto(const std::string& why) {
+  gotoInProgress_ = false;
+  gotoFailure_ = why;
+  suivi_.TMR_ScopePosition.Stop();
+  if (Hooks.StatusLine) Hooks.StatusLine("Telescope : " + why);
+  if (Hooks.GotoEnded) Hooks.GotoEnded();
+}
+
 void Mount::StartPolling() {
   suivi_.TMR_ScopePosition.SetInterval(500);
   suivi_.TMR_ScopePosition.Start();
@@ -392,9 +411,10 @@ void Mount::StartPolling() {
 
 // The interfaces without a GOTO of their own are driven by the object
 // actions with relative moves.
-void Mount::GotoCoordinates(double targetRa, double targetDec) {
-  if (!EnsureConnected()) return;
-  Link()->Goto(targetRa, targetDec);
+bool Mount::GotoCoordinates(double targetRa, double targetDec) {
+  if (!EnsureConnected()) return false;
+  gotoFailure_.clear();
+  return Link()->Goto(targetRa, targetDec);
 }
 
 void Mount::AbortGoto() {

@@ -25,7 +25,10 @@ struct MountHooks {
   std::function<void(const std::string&)> PlaySound;   // a sound file, async
   std::function<void(const std::string&)> RunScript;   // a script file
   std::function<void()> GotoEnded;                     // object actions re-enabled, script released
-  std::function<void()> PositionChanged;               // sky chart refresh
+  // A timed motion ended and neither axis moves any more (a script's move
+  // goes on).
+  std::function<void()> MotionEnded;
+  std::function<void()> PositionChanged;  // sky chart refresh
   // The hand pad's current-position fields (RA reply, Dec reply).
   std::function<void(const std::string&, const std::string&)> PositionText;
   // The hand pad's rate (0 guide .. 3 slew), sent at connection; -1 none.
@@ -66,12 +69,20 @@ class Mount {
   Interface Chosen() const;
   bool Connected() const { return connected_; }
 
-  void StartMotion(int direction, bool durationGiven, bool applyGuideSettings, double amount);
+  // Each returns whether something started: false with interface "Aucune",
+  // a link that cannot be opened, a motion reduced to nothing, or a GOTO the
+  // interface cannot make.
+  bool StartMotion(int direction, bool durationGiven, bool applyGuideSettings, double amount);
   void StopMotion(int direction);
   void StopAllMotion();
-  void MoveRelative(double deltaRa, double deltaDec);
-  void GotoCoordinates(double ra, double dec);
+  bool MoveRelative(double deltaRa, double deltaDec);
+  bool GotoCoordinates(double ra, double dec);
   void AbortGoto();
+  // Why the last GOTO ended without arriving (refused by the mount, a
+  // silent mount, the link lost); empty when it arrived or was aborted.
+  const std::string& GotoFailure() const { return gotoFailure_; }
+  // Neither axis runs a timed or continuous motion.
+  bool AxesIdle() const;
   void SyncCoordinates(double ra, double dec);
   // LX200 library object: ":L" + object + "#", then ":CM#"; done hears the
   // reply.
@@ -131,12 +142,15 @@ class Mount {
   bool EnsureConnected();
   void OpenLink(int slot, const ComboBox& port, const ComboBox& baud, const ComboBox& parity,
                 const ComboBox& bits, const ComboBox& stop);
-  void StartReal(int direction, bool durationGiven, bool applyGuideSettings, double amount);
+  bool StartReal(int direction, bool durationGiven, bool applyGuideSettings, double amount);
   void StopReal(int direction);
   void ArmAxis(int direction, int64_t intervalMs);
   void AxisTimer(bool raAxis);
   void EndRelativeAxis(bool raAxis);
   void EndGoto();
+  // A GOTO that will not arrive: said on the status line, and whoever waits
+  // for it is released with the reason.
+  void FailGoto(const std::string& why);
   void StartPolling();
   void LinkFailed(const std::string& what);
   void DeadReckon();
@@ -172,6 +186,7 @@ class Mount {
   int64_t lastTick_ = -1;
   double carry_[2] = {0, 0};  // dead reckoning's unrounded rest, RA and Dec
   std::string lastRa_, lastDec_;
+  std::string gotoFailure_;
 };
 
 }  // namespace orniva

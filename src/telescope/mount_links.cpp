@@ -13,6 +13,18 @@
 
 namespace orniva {
 
+std::string Lx200SlewRefusal(const std::string& reply) {
+  const size_t end = reply.find('#');
+  if (end == std::string::npos) return {};
+  size_t start = 0;
+  while (start < end && (reply[start] == '0' || reply[start] == '1' || reply[start] == '2'))
+    ++start;
+  if (start == 0) return {};
+  std::string why = reply.substr(start, end - start);
+  while (!why.empty() && static_cast<unsigned char>(why.back()) <= ' ') why.pop_back();
+  return why.empty() ? "refus sans motif" : why;
+}
+
 namespace {
 constexpr int kRa = 0, kDec = 1;
 int Axis(int direction) {
@@ -96,9 +108,17 @@ class Lx200MountLink : public MountLink {
     m.lx200_.Pause(100);
     m.lx200_.Send(Lx200TargetRa(ra));
     m.lx200_.Send(Lx200TargetDec(dec));
-    // The reply of ":MS#" is read and set aside; polling starts after it.
-    m.lx200_.Send("#:MS#", Lx200Link::Reply::Fixed, [&m](const std::string&, bool) {
-      if (m.gotoInProgress_ && m.connected_) m.StartPolling();
+    // ":MS#" answers "0" when the slew starts; "1" or "2" and a text ending
+    // with '#' when the mount refuses it (below the horizon, beyond a
+    // limit). The "1" of the target commands may come before it and is no
+    // refusal. Without an answer the polling tells whether the mount moves.
+    m.lx200_.Send("#:MS#", Lx200Link::Reply::Fixed, [&m](const std::string& reply, bool) {
+      if (!m.gotoInProgress_ || !m.connected_) return;
+      if (const std::string why = Lx200SlewRefusal(reply); !why.empty()) {
+        m.FailGoto("GOTO refuse par le telescope : " + why);
+        return;
+      }
+      m.StartPolling();
     });
     return true;
   }
@@ -169,11 +189,7 @@ class Lx200MountLink : public MountLink {
     m.lx200_.Clear();
     m.lx200_.Send("#:Q#");
     m.suivi_.TMR_ScopePosition.Stop();
-    m.gotoInProgress_ = false;
-    if (m.Hooks.StatusLine)
-      m.Hooks.StatusLine("Telescope : GOTO arrete, " + why + " (" + device + " : " +
-                         m.ports_.DevicePath(device) + ").");
-    if (m.Hooks.GotoEnded) m.Hooks.GotoEnded();
+    m.FailGoto("GOTO arrete, " + why + " (" + device + " : " + m.ports_.DevicePath(device) + ").");
   }
 
   int64_t gotoStartMs_ = 0;
@@ -309,9 +325,11 @@ class DriverMountLink : public PulseMountLink {
     m.gotoInProgress_ = true;
     slewServed_ = false;
     Ask(TelescopeDriver::Request::SlewToCoordinatesAsync, Target(ra, dec), "GOTO abandonne",
-        [this, &m](const TelescopeDriver::State&) {
+        [this, &m](const TelescopeDriver::State& s) {
           slewServed_ = true;
-          if (m.gotoInProgress_ && m.connected_) m.StartPolling();
+          if (!m.gotoInProgress_ || !m.connected_) return;
+          if (!s.error.empty()) return m.FailGoto("GOTO refuse par le pilote : " + s.error);
+          m.StartPolling();
         });
     return true;
   }
@@ -457,6 +475,7 @@ class DriverMountLink : public PulseMountLink {
       m.Hooks.StatusLine("Telescope : " + q.givenUp + ", le pilote est reste occupe.");
     if (q.request == TelescopeDriver::Request::SlewToCoordinatesAsync && m.gotoInProgress_) {
       m.gotoInProgress_ = false;
+      m.gotoFailure_ = q.givenUp + ", le pilote est reste occupe";
       if (m.Hooks.GotoEnded) m.Hooks.GotoEnded();
     }
   }

@@ -2,8 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace orniva {
+
+// The reason in the reply of ":MS#" when the mount refuses the slew ("1" or
+// "2", a text, '#'); empty when it started (a plain "0", or the "1"s of the
+// target commands before it).
+std::string Lx200SlewRefusal(const std::string& reply);
 
 class Mount;
 

@@ -14,9 +14,10 @@ struct Result {
 };
 
 // Runs the real program on a script file and collects what it prints.
-Result RunOrniva(const std::string& args) {
+Result RunOrniva(const std::string& args, const std::string& folder = {}) {
   Result r{-1, {}};
-  FILE* p = popen((std::string(ORNIVA_BINARY) + " " + args + " 2>&1").c_str(), "r");
+  const std::string cd = folder.empty() ? "" : "cd '" + folder + "' && ";
+  FILE* p = popen((cd + ORNIVA_BINARY + " " + args + " 2>&1").c_str(), "r");
   if (!p) return r;
   char buf[512];
   while (fgets(buf, sizeof buf, p)) r.output += buf;
@@ -74,6 +75,42 @@ TEST_F(HeadlessScript, MissingFileIsReported) {
   const Result r = RunOrniva("--headless --script " + (dir_ / "none.txt").string());
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("none.txt"), std::string::npos);
+}
+
+// With --simulate the script drives the simulated observatory, whose sky
+// comes from the catalogues in the program's folder.
+class SimulatedHeadlessScript : public HeadlessScript {
+ protected:
+  void SetUp() override {
+    HeadlessScript::SetUp();
+    for (const char* f : {"Catalog.dat", "SAC72.dat", "Conlines.dat"})
+      std::filesystem::copy_file(std::string(ORNIVA_SHARED_DATA_DIR) + "/catalogs/" + f, dir_ / f);
+  }
+};
+
+TEST_F(SimulatedHeadlessScript, DemonstrationRunsToItsPicture) {
+  const Result r = RunOrniva("--headless --simulate --virtual-time --script " +
+                                 std::string(ORNIVA_SOURCE_DIR) + "/data/Scripts/Demonstration.txt",
+                             dir_.string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* step : {"connected\n", "[message] 1. GOTO des Pleiades (M45)\n",
+                           "[message]    arrive sur M45\n", "[message]    integration terminee\n"})
+    EXPECT_NE(r.output.find(step), std::string::npos) << step << " in\n" << r.output;
+  const std::string picture = (dir_ / "Pleiades.jpg").string();
+  EXPECT_NE(r.output.find("fichier : " + picture), std::string::npos) << r.output;
+  EXPECT_TRUE(std::filesystem::is_regular_file(picture));
+}
+
+TEST_F(SimulatedHeadlessScript, RefusedGotoExitsWithTheError) {
+  const Result r =
+      RunOrniva("--headless --simulate --virtual-time --script " + std::string(ORNIVA_SOURCE_DIR) +
+                    "/tests/automation/scripts/goto_below_horizon.txt",
+                dir_.string());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("Line 5 : GOTO : GOTO refuse par le telescope : Object Below Horizon"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("jamais"), std::string::npos) << r.output;
 }
 
 }  // namespace

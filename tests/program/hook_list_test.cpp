@@ -47,7 +47,6 @@ const std::map<std::string, std::string> kPending = {
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
     {"MountHooks.HandPadRate", "hand pad"},
     {"MountHooks.PositionText", "hand pad, object actions"},
-    {"MountHooks.GotoEnded", "object actions, script commands"},
     {"MountHooks.PositionChanged", "sky chart"},
     {"MeasureHooks.OnRedrawChart", "sky chart"},
     {"LifecycleHooks.SetChartClosing", "sky chart"},
@@ -56,8 +55,6 @@ const std::map<std::string, std::string> kPending = {
     {"LifecycleHooks.CreateCustomFunctionList", "script runner"},
     {"LifecycleHooks.LoadScriptCollection", "script runner"},
     {"LifecycleHooks.FreeScriptCollection", "script runner"},
-    {"FileHooks.OnFileOpened", "script commands"},
-    {"ToolImagesHooks.IntegrationEnded", "script commands"},
     {"TFRM_Script.OnRunMenus", "main window commands"},
 };
 

@@ -132,9 +132,9 @@ void Program::Connect() {
   script.SetSoundPlayer(recordingSound_);
   RegisterControlCommands(script, *message_);
   ConnectSystemVariables(script.Interpreter().SystemValues(), alv, pref);
-  display_ = ConnectDisplay(
-      {alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures, suivi, pref});
   ConnectTelescope();
+  display_ = ConnectDisplay({alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures,
+                             suivi, pref, *mount_, *guider_});
   ConnectCompositor(
       {alv, tools, info, resources, display, suivi, Get<TFRM_PlayControl>(), *cameras_});
   ConnectCorrectionFiles(alv, *files_, tools);

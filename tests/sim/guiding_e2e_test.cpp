@@ -299,6 +299,26 @@ TEST(LockPointShift, WalksTheOffsetFileAndTheStarFollows) {
   EXPECT_TRUE(HasLine(rig.Messages(), "lecture impossible"));
 }
 
+// Shift+Ctrl click on the guide camera's page: the mount moves what lies
+// at the click onto the zone centre, so the star moves the other way.
+TEST(ShiftCtrlClick, MovesTheClickedPointOntoTheZoneCentre) {
+  GuidingRig rig(GuidingSky());
+  ASSERT_TRUE(rig.Start(GuideLink::Lx200));
+  ASSERT_TRUE(rig.Calibrate());
+  rig.suivi.CKB_Suivi.SetChecked(false);
+  rig.ClickStar();
+  rig.loop.RunFor(1000);
+  const Point centre = rig.alv.Zones.Centre();
+  double x0 = 0, y0 = 0;
+  ASSERT_TRUE(rig.StarAt(x0, y0));
+  rig.alv.Image1.OnMouseUp(MouseButton::Left, kLeft | kShift | kCtrl, centre.x + 20, centre.y - 12);
+  rig.loop.RunFor(6000);
+  double x = 0, y = 0;
+  ASSERT_TRUE(rig.StarAt(x, y));
+  EXPECT_NEAR(x - x0, -20, 2);
+  EXPECT_NEAR(y - y0, 12, 2);
+}
+
 TEST(AutoguidingChoice, FallsBackToSoftwareTrackingWithoutAMount) {
   GuidingRig rig(GuidingSky());
   rig.suivi.RDB_Autoguidage.Click();

@@ -180,7 +180,8 @@ void Program::ConnectTelescope() {
   guider_ = std::make_unique<Autoguider>(Get<TFRM_Tool_Suivi>(), Get<TFRM_Prg_Suivi>(),
                                          Get<TFRM_Pref>(), *mount_);
   operations_ = std::make_unique<GuidedOperations>(
-      OperationButtons{main_->SPDB_Executer, main_->SPDB_Abort, main_->PNL_Action},
+      OperationButtons{main_->SPDB_Executer, main_->SPDB_Abort, main_->PNL_Action,
+                       Get<TFRM_Prg_Suivi>().TMR_Appr},
       Get<TFRM_Tool_Suivi>(), Get<TFRM_Pref>(), *mount_, *guider_);
   ConnectGuiding({*main_, Get<TFRM_Tool_Suivi>(), Get<TFRM_Tool_Affichage>(), Measures(),
                   Get<TFRM_Pref>(), *message_, *cameras_, *guider_, *operations_});

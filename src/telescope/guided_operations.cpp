@@ -17,6 +17,7 @@ GuidedOperations::GuidedOperations(OperationButtons buttons, TFRM_Tool_Suivi& su
   pref_.BTN_Apprendre.OnClick = [this] { BTN_ApprendreClick(); };
   buttons_.executer.OnClick = [this] { SPDB_ExecuterClick(); };
   buttons_.abort.OnClick = [this] { SPDB_AbortClick(); };
+  buttons_.watchdog.OnTimer = [this] { WatchdogTick(); };
   buttons_.executer.SetHint("Executer");
   buttons_.abort.SetHint("Arrêter");
   Reset();
@@ -24,6 +25,7 @@ GuidedOperations::GuidedOperations(OperationButtons buttons, TFRM_Tool_Suivi& su
 
 void GuidedOperations::Reset() {
   if (state_ == kCalibrationRunning) Do(calibration_.Abort());
+  buttons_.watchdog.Stop();
   state_ = 0;
   buttons_.action.SetCaption("Aucun");
   buttons_.executer.SetEnabled(false);
@@ -31,6 +33,7 @@ void GuidedOperations::Reset() {
 }
 
 void GuidedOperations::SetArmed(int state, const std::string& panel) {
+  if (state != kCalibrationRunning) buttons_.watchdog.Stop();
   state_ = state;
   buttons_.action.SetCaption(panel);
   buttons_.executer.SetEnabled(true);
@@ -75,6 +78,8 @@ void GuidedOperations::SPDB_ExecuterClick() {
   // The mount's position, for the declination the RA speeds hold at.
   if (mount_.Connected() && mount_.Chosen() == MountInterface::Lx200)
     mount_.TMR_ScopePositionTimer();
+  lastFrameMs_ = suivi_.Loop().NowMs();
+  buttons_.watchdog.Start();
   Do(calibration_.Begin(suivi_.ZoneCentre(), suivi_.Loop().NowMs(), limits));
 }
 
@@ -104,8 +109,22 @@ void GuidedOperations::Do(const GuideCalibration::Motion& m) {
 
 void GuidedOperations::AdvanceGuidedOperation(bool insideFrame) {
   if (state_ != kCalibrationRunning) return;
+  lastFrameMs_ = suivi_.Loop().NowMs();
   Do(calibration_.Frame(suivi_.ZoneCentre(), suivi_.Loop().NowMs(), insideFrame));
   if (calibration_.Current() != GuideCalibration::State::Running) EndCalibration();
+}
+
+void GuidedOperations::WatchdogTick() {
+  if (state_ != kCalibrationRunning) return buttons_.watchdog.Stop();
+  if (suivi_.Loop().NowMs() - lastFrameMs_ < kFramesLostMs) return;
+  Do(calibration_.Abort());
+  SetArmed(kCalibrationArmed, "Appr.Guidage");
+  if (Links.ShowMessage) {
+    Links.ShowMessage(true, kEndMessage);
+    Links.ShowMessage(false, "Appr.Guidage interrompu : plus d'image de la camera depuis " +
+                                 std::to_string(kFramesLostMs / 1000) +
+                                 " s, la monture est arretee.");
+  }
 }
 
 void GuidedOperations::EndCalibration() {

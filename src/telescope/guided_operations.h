@@ -15,6 +15,9 @@ struct OperationButtons {
   SpeedButton& executer;
   SpeedButton& abort;
   Panel& action;
+  // Ticks while the calibration runs: without frames for kFramesLostMs it
+  // stops, rather than leave the mount moving.
+  Timer& watchdog;
 };
 
 // What the guided operations need from other windows.
@@ -39,6 +42,7 @@ class GuidedOperations {
  public:
   static constexpr int kCalibrationArmed = 13;
   static constexpr int kCalibrationRunning = 14;
+  static constexpr int64_t kFramesLostMs = 5000;
 
   GuidedOperations(OperationButtons buttons, TFRM_Tool_Suivi& suivi, TFRM_Pref& pref, Mount& mount,
                    Autoguider& guider);
@@ -65,6 +69,7 @@ class GuidedOperations {
   void Do(const GuideCalibration::Motion& m);
   void EndCalibration();
   void SetArmed(int state, const std::string& panel);
+  void WatchdogTick();
 
   OperationButtons buttons_;
   TFRM_Tool_Suivi& suivi_;
@@ -73,6 +78,7 @@ class GuidedOperations {
   Autoguider& guider_;
   int state_ = 0;
   GuideCalibration calibration_;
+  int64_t lastFrameMs_ = 0;
 };
 
 }  // namespace orniva

@@ -32,6 +32,8 @@ class TFRM_Prg_Suivi : public Window {
   Timer TMR_Suivi_AD{*this, "TMR_Suivi_AD", 1000};
   Timer TMR_Suivi_Dec{*this, "TMR_Suivi_Dec", 1000};
   Timer TMR_ScopePosition{*this, "TMR_ScopePosition", 500};
+  // Watches a running calibration of the speeds (frames still coming).
+  Timer TMR_Appr{*this, "TMR_Appr", 1000};
 
   // Arrow keys: left East, up North, right West, down South (the mount
   // layer installs OnArrow; it ignores keys while unconnected).

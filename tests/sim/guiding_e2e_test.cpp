@@ -117,6 +117,22 @@ TEST(CalibrationEnds, WhenTheMountDoesNotMoveTheStar) {
   EXPECT_FALSE(rig.program.Telescope().Moving(kWest));
 }
 
+TEST(CalibrationEnds, WhenTheCameraStops) {
+  GuidingRig rig(GuidingSky());
+  ASSERT_TRUE(rig.Start(GuideLink::Lx200));
+  rig.pref.BTN_Apprendre.Click();
+  rig.ClickStar();
+  rig.alv.SPDB_Executer.Click();
+  rig.loop.RunFor(2000);
+  ASSERT_TRUE(rig.program.Telescope().Moving(kWest));
+  rig.program.Cameras().Controls(1).MNU_Arreter.Click();
+  rig.loop.RunFor(10000);
+  EXPECT_EQ(rig.program.Operations().State(), GuidedOperations::kCalibrationArmed);
+  EXPECT_FALSE(rig.program.Telescope().Moving(kWest));
+  EXPECT_TRUE(HasLine(rig.Messages(), "plus d'image de la camera"))
+      << ::testing::PrintToString(rig.Messages());
+}
+
 TEST(CalibrationEnds, WhenTheStarLeavesTheFrame) {
   GuidingRig rig(GuidingSky());
   ASSERT_TRUE(rig.Start(GuideLink::Lx200));

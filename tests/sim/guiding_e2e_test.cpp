@@ -234,7 +234,7 @@ TEST_P(Guiding, HoldsTheStarWellBelowThePeriodicError) {
 INSTANTIATE_TEST_SUITE_P(Nights, Guiding,
                          ::testing::Values(GuidedNight{"Lx200", GuideLink::Lx200, 0},
                                            GuidedNight{"Relays", GuideLink::Relays, 0},
-                                           GuidedNight{"Lx200CameraTurned30", GuideLink::Lx200,
+                                           GuidedNight{"RelaysCameraTurned30", GuideLink::Relays,
                                                        30}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -64,12 +64,14 @@ void GuidedOperations::SPDB_ExecuterClick() {
   CalibrationLimits limits = Limits;
   limits.deadBand = pref_.SPED_Neutre.Value();
   if (AutoDistance && Links.FrameSize) {
-    // A quarter of the frame's smaller side, less on a small frame so that
-    // the star and its zone stay inside while it travels.
+    // A quarter of the frame's smaller side, less on a small frame: the
+    // approach (a fifth of the distance) and the measure must keep the
+    // zone inside the frame with room left for a late stop.
     const IntPoint size = Links.FrameSize();
     const int side = std::min(size.x, size.y);
     const int half = static_cast<int>(suivi_.TNI_Taille_ZDetect.Value()) / 2;
-    limits.measureDistance = std::max(8, std::min(side / 4, (side / 2 - half - 2) * 2 / 3));
+    const int reserve = std::max(10, side / 8);
+    limits.measureDistance = std::max(8, std::min(side / 4, (side / 2 - half - reserve) * 5 / 6));
   }
   state_ = kCalibrationRunning;
   buttons_.action.SetCaption("Appr.Guidage");

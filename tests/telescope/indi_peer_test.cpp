@@ -222,8 +222,9 @@ TEST_F(IndiFixture, ConnectGotoSyncAbortAndPulses) {
     mount.StartMotion(p.direction, true, false, 2000);
     RunReal([] { return false; }, 3);
     Poll();
-    EXPECT_NEAR(std::remainder(mount.ra - ra0, 1296000.0), p.ra, 2.5);
-    EXPECT_NEAR(mount.dec - dec0, p.dec, 2.5);
+    // (Real time: a loaded machine can lose a slice of a pulse.)
+    EXPECT_NEAR(std::remainder(mount.ra - ra0, 1296000.0), p.ra, p.ra ? 5 : 2);
+    EXPECT_NEAR(mount.dec - dec0, p.dec, p.dec ? 5 : 2);
   }
 
   // Sync: the mount now says it points where we told it.

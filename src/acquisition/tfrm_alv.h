@@ -133,6 +133,10 @@ class TFRM_Alv : public Window {
             &SPDB_F8,  &SPDB_F9,  &SPDB_F10, &SPDB_F11, &SPDB_F12, &SPDB_F13, &SPDB_F14,
             &SPDB_F15, &SPDB_F16, &SPDB_F17, &SPDB_F18, &SPDB_F19, &SPDB_F20};
   }
+  // The guided operations: run the armed one, stop it, and its name.
+  SpeedButton SPDB_Executer{*this, "SPDB_Executer"};
+  SpeedButton SPDB_Abort{*this, "SPDB_Abort"};
+  Panel PNL_Action{*this, "PNL_Action", "Aucun"};
 
   Timer Timer_Cam1{*this, "Timer_Cam1", 200};
   Timer Timer_Cam2{*this, "Timer_Cam2", 200};

@@ -7,6 +7,7 @@
 #include "acquisition/tfrm_small.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "processing/tfrm_tool_mesures.h"
+#include "telescope/autoguider.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
 #include "ui/night_mode.h"
@@ -18,7 +19,12 @@ namespace {
 class MainDisplayHost : public DisplayHost {
  public:
   explicit MainDisplayHost(const DisplayWindows& w)
-      : alv_(w.alv), small_(w.small), mesures_(&w.mesures), suivi_(&w.suivi) {}
+      : alv_(w.alv),
+        small_(w.small),
+        mesures_(&w.mesures),
+        suivi_(&w.suivi),
+        mount_(w.mount),
+        guider_(w.guider) {}
 
   TFRM_Tool_Mesures* Mesures() const { return mesures_; }
 
@@ -87,6 +93,13 @@ class MainDisplayHost : public DisplayHost {
   void ZoneCentreClicked(int camera, int x, int y) override {
     if (suivi_ && camera == alv_.GuideCamera()) suivi_->GuideImageClick(x, y);
   }
+  // Shift+Ctrl click: the mount moves what lies at the click onto the zone
+  // centre, as a guiding correction of that error.
+  bool MountConfigured() const override { return mount_.Chosen() != MountInterface::None; }
+  void MoveMountBy(int dx, int dy) override {
+    if (!mount_.Connected() && !mount_.ConnectMount()) return;
+    guider_.ApplyGuideCorrection(dx, dy);
+  }
   void NewCorrelationReference() override {
     if (suivi_) suivi_->TakeReference();
   }
@@ -103,6 +116,8 @@ class MainDisplayHost : public DisplayHost {
   TFRM_Small& small_;
   TFRM_Tool_Mesures* mesures_;
   TFRM_Tool_Suivi* suivi_;
+  Mount& mount_;
+  Autoguider& guider_;
   NightModeSwitch nite_;
 };
 

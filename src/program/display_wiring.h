@@ -6,6 +6,8 @@
 
 namespace orniva {
 
+class Autoguider;
+class Mount;
 class TFRM_Alv;
 class TFRM_FullScreen;
 class TFRM_Pref;
@@ -23,6 +25,8 @@ struct DisplayWindows {
   TFRM_Tool_Mesures& mesures;
   TFRM_Tool_Suivi& suivi;
   TFRM_Pref& pref;
+  Mount& mount;
+  Autoguider& guider;
 };
 
 // Connects the display windows to the main window: the zones, overlays and

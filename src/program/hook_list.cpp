@@ -29,7 +29,7 @@ static_assert(HookCount<LifecycleHooks>() == 25);
 static_assert(HookCount<CameraHooks>() == 12);
 static_assert(HookCount<FileHooks>() == 9);
 static_assert(HookCount<PlayerHooks>() == 2);
-static_assert(HookCount<TrackingLinks>() == 19);
+static_assert(HookCount<TrackingLinks>() == 22);
 static_assert(HookCount<ToolImagesHooks>() == 15);
 static_assert(HookCount<MeasureHooks>() == 7);
 static_assert(HookCount<MountHooks>() == 10);
@@ -181,6 +181,9 @@ std::vector<HookState> ListHooks(Program& p) {
   TL(RefreshZone);
   TL(FwhmMeasured);
   TL(FwhmSampleFull);
+  TL(ModeChosen);
+  TL(ShiftLockPoint);
+  TL(OpenGuidingSettings);
 #undef TL
   TFRM_Tool_Images& tools = p.Get<TFRM_Tool_Images>();
   const ToolImagesHooks& th = tools.Hooks;

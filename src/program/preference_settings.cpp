@@ -100,6 +100,8 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
   pref.MiseAuPoint.CKB_Debug.SetChecked(file.ReadBool(kPrefs, "CKB_Debug.Checked", false));
   pref.MiseAuPoint.SPED_Nb_Mesures.SetValue(file.ReadInteger(kPrefs, "SPED_Nb_Mesures.Value", 10));
   pref.SPED_Neutre.SetValue(file.ReadInteger(kAutoguide, "AG_Neutre", 2));
+  pref.EDT_Fichier_Decalage.SetText(
+      file.ReadString(kAutoguide, "AG_Fichier_Decalage", "Decalage.txt"));
 
   PrefMirePage& mire = pref.Mire;
   mire.CKB_Intensite_Max.SetChecked(file.ReadBool(kMire, "CKB_Intensite_Max", false));
@@ -164,6 +166,7 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   file.WriteBool(kPrefs, "CKB_Debug.Checked", pref.MiseAuPoint.CKB_Debug.Checked());
   file.WriteInteger(kPrefs, "SPED_Nb_Mesures.Value", pref.MiseAuPoint.SPED_Nb_Mesures.Value());
   file.WriteInteger(kAutoguide, "AG_Neutre", pref.SPED_Neutre.Value());
+  file.WriteString(kAutoguide, "AG_Fichier_Decalage", pref.EDT_Fichier_Decalage.Text());
 
   const PrefMirePage& mire = pref.Mire;
   file.WriteBool(kMire, "CKB_Intensite_Max", mire.CKB_Intensite_Max.Checked());

@@ -18,6 +18,7 @@
 #include "program/compositor_wiring.h"
 #include "program/display_wiring.h"
 #include "program/help_wiring.h"
+#include "program/guiding_wiring.h"
 #include "program/measure_wiring.h"
 #include "program/menu_wiring.h"
 #include "program/pipeline_wiring.h"
@@ -76,7 +77,9 @@ Program::Program(EventLoop& loop, Dialogs& dialogs, std::function<void(const std
 
 Program::~Program() {
   Shutdown();
-  mount_.reset();  // before the windows it works on
+  operations_.reset();  // before the windows and the mount they work on
+  guider_.reset();
+  mount_.reset();
   main_->FormDestroy();
   functions_.reset();  // it drives controls of the windows
   // The commands' controls live on the main window: they go first.
@@ -135,9 +138,9 @@ void Program::Connect() {
   functions_ = ConnectScriptRunner(
       {alv, script, Get<TFRM_ScrCmd>(), Get<TFRM_Input>(), Get<TFRM_BTNPref>(), *message_, pref});
   ConnectSystemVariables(script.Interpreter().SystemValues(), alv, pref);
-  display_ = ConnectDisplay(
-      {alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures, suivi, pref});
   ConnectTelescope();
+  display_ = ConnectDisplay({alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures,
+                             suivi, pref, *mount_, *guider_});
   ConnectCompositor(
       {alv, tools, info, resources, display, suivi, Get<TFRM_PlayControl>(), *cameras_});
   ConnectCorrectionFiles(alv, *files_, tools);
@@ -187,6 +190,14 @@ void Program::ConnectTelescope() {
   portSwitch_ = std::make_unique<PortSwitch>(*portIo_);
   mount_ = std::make_unique<Mount>(Get<TFRM_Pref>(), Get<TFRM_Prg_Suivi>(), Get<TFRM_ComTrafic>(),
                                    *serial_, *portSwitch_);
+  guider_ = std::make_unique<Autoguider>(Get<TFRM_Tool_Suivi>(), Get<TFRM_Prg_Suivi>(),
+                                         Get<TFRM_Pref>(), *mount_);
+  operations_ = std::make_unique<GuidedOperations>(
+      OperationButtons{main_->SPDB_Executer, main_->SPDB_Abort, main_->PNL_Action,
+                       Get<TFRM_Prg_Suivi>().TMR_Appr},
+      Get<TFRM_Tool_Suivi>(), Get<TFRM_Pref>(), *mount_, *guider_);
+  ConnectGuiding({*main_, Get<TFRM_Tool_Suivi>(), Get<TFRM_Tool_Affichage>(), Measures(),
+                  Get<TFRM_Pref>(), *message_, *cameras_, *guider_, *operations_});
   MountHooks& mountHooks = mount_->Hooks;
   mountHooks.StatusLine = [this](const std::string& text) {
     message_->ShowMessageLine(false, text);

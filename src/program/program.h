@@ -23,6 +23,8 @@
 #include "program/port_switch.h"
 #include "settings/language_texts.h"
 #include "sim/simulated_observatory.h"
+#include "telescope/autoguider.h"
+#include "telescope/guided_operations.h"
 #include "telescope/mount.h"
 #include "ui/controls.h"
 
@@ -55,6 +57,9 @@ class Program {
   }
   // The mount command layer with its serial ports and port I/O.
   Mount& Telescope() { return *mount_; }
+  // Autoguiding and the guided operations of the main window.
+  Autoguider& Guider() { return *guider_; }
+  GuidedOperations& Operations() { return *operations_; }
   CameraCommands& Cameras() { return *cameras_; }
   FileCommands& Files() { return *files_; }
   // The simulated sky and mount behind the cameras' "Simulateur" driver,
@@ -125,6 +130,8 @@ class Program {
   std::unique_ptr<LinuxPortIo> portIo_;
   std::unique_ptr<PortSwitch> portSwitch_;  // what the mount layer writes through
   std::unique_ptr<Mount> mount_;
+  std::unique_ptr<Autoguider> guider_;
+  std::unique_ptr<GuidedOperations> operations_;
   // Declared before the cameras: their simulated sources look through it.
   std::unique_ptr<SimulatedObservatory> simulator_;
   // Each camera's frame sources: the capture devices, the test pattern, then

@@ -50,7 +50,7 @@ MountModel::MountModel(const MountParameters& parameters, double ra, double dec,
   // The declination gears start engaged northwards: the first move north
   // takes the tube at once, the first move south winds up the slack first.
   dec_.base = dec + parameters_.decBacklash;
-  decOut_ = dec;
+  decOut_ = decOrigin_ = dec;
   driftFrom_ = nowMs;
 }
 
@@ -128,7 +128,8 @@ void MountModel::Settle(int64_t t) {
 
 void MountModel::MoveAxis(MountDirection direction, double rate, int64_t t, int64_t until) {
   Settle(t);
-  const double speed = rate * kSiderealRate;
+  const bool decAxis = direction == MountDirection::North || direction == MountDirection::South;
+  const double speed = rate * kSiderealRate * (decAxis ? parameters_.decRateFactor : 1);
   switch (direction) {
     case MountDirection::North:
       dec_.Move(speed, t, until);
@@ -233,8 +234,12 @@ double MountModel::PeriodicError(int64_t nowMs) const {
 SimPointing MountModel::Pointing(int64_t nowMs) const {
   std::lock_guard lock(mutex_);
   SimPointing p;
-  p.ra = WrapTurn(ra_.At(nowMs) + raSky_.At(nowMs) + (tracking_ ? PeriodicError(nowMs) : 0));
-  p.dec = DecOutput(nowMs) + PolarDrift(nowMs);
+  const double travel = DecOutput(nowMs) - decOrigin_;
+  const double skew = parameters_.decAxisSkew * kRadianPerDegree;
+  p.dec = decOrigin_ + travel * std::cos(skew) + PolarDrift(nowMs);
+  const double lean =
+      skew != 0 ? travel * std::sin(skew) / std::max(1e-6, std::cos(p.dec * kRadianPerArcsec)) : 0;
+  p.ra = WrapTurn(ra_.At(nowMs) + raSky_.At(nowMs) + lean + (tracking_ ? PeriodicError(nowMs) : 0));
   return p;
 }
 

@@ -29,6 +29,11 @@ struct MountParameters {
   double longitude = 2 * 3600.0;  // east positive
   // Slack of the declination gears, taken up at each reversal.
   double decBacklash = 0;
+  // A faulty declination axis: its motions lean by decAxisSkew degrees
+  // towards east, and its motor moves decRateFactor times as fast as asked
+  // (GOTO slews excepted).
+  double decAxisSkew = 0;
+  double decRateFactor = 1;
 };
 
 enum class MountDirection { North, South, East, West };
@@ -109,9 +114,10 @@ class MountModel {
   int rate_ = 0;
   bool tracking_ = true;
   Axis ra_;
-  Axis raSky_;         // the sky turning under a mount that does not track
-  Axis dec_;           // the gear side of the declination axis
-  double decOut_ = 0;  // the tube side at the last settle
+  Axis raSky_;            // the sky turning under a mount that does not track
+  Axis dec_;              // the gear side of the declination axis
+  double decOut_ = 0;     // the tube side at the last settle
+  double decOrigin_ = 0;  // where the declination axis started (for the skew)
   double driftBase_ = 0;
   int64_t driftFrom_ = 0;
   int64_t originMs_ = 0;

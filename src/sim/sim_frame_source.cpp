@@ -36,6 +36,7 @@ bool SimFrameSource::Connect(int driverIndex) {
   camera_ = std::make_unique<SimCamera>(observatory->Sky(), observatory->Mount());
   // The observatory's own camera holds the settings of the run.
   camera_->SetExposure(observatory->Camera().Exposure());
+  if (!formatChosen_) format_ = observatory->Camera().Format();
   if (!camera_->SetFormat(format_)) camera_->SetFormat(format_ = observatory->Camera().Format());
   stats_ = {};
   return true;
@@ -58,6 +59,7 @@ bool SimFrameSource::SetVideoFormat(const VideoFormat& format) {
     if (camera_ && camera_->Streaming()) break;
     if (camera_) camera_->SetFormat(f);
     format_ = f;
+    formatChosen_ = true;
     return true;
   }
   error_ = std::string(kSimulatorDriverName) + " : format " + format.Text() + " non disponible";

@@ -53,6 +53,7 @@ class SimFrameSource : public FrameSource {
   std::function<SimulatedObservatory*()> observatory_;
   std::unique_ptr<SimCamera> camera_;
   SimFormat format_;
+  bool formatChosen_ = false;  // else the observatory's own format
   StreamStats stats_;
   int64_t droppedBefore_ = 0;
   std::string error_;

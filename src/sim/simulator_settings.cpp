@@ -36,6 +36,7 @@ const DecimalKey kDecimals[] = {
     {"Reducteur", [](S& s) -> double& { return s.optics.reducer; }, 0.1, 10},
     {"Largeur_Pixel", [](S& s) -> double& { return s.optics.pixelWidth; }, 0.1, 100},
     {"Largeur_Reference", [](S& s) -> double& { return s.optics.referenceWidth; }, 16, 10000, 1},
+    {"Angle_Camera", [](S& s) -> double& { return s.optics.cameraAngle; }, -360, 360},
     // The mount (rates 0 to 3, seconds, arcseconds, radians, degrees).
     {"Vitesse_Guidage", [](S& s) -> double& { return s.mount.rates[0]; }, 0, 10000},
     {"Vitesse_Centrage", [](S& s) -> double& { return s.mount.rates[1]; }, 0, 10000},
@@ -54,6 +55,8 @@ const DecimalKey kDecimals[] = {
     {"Latitude", [](S& s) -> double& { return s.mount.latitude; }, -90, 90, 1000, 3600},
     {"Longitude", [](S& s) -> double& { return s.mount.longitude; }, -180, 360, 1000, 3600},
     {"Jeu_Declinaison", [](S& s) -> double& { return s.mount.decBacklash; }, 0, 3600},
+    {"Biais_Axe_Declinaison", [](S& s) -> double& { return s.mount.decAxisSkew; }, -90, 90},
+    {"Facteur_Vitesse_Declinaison", [](S& s) -> double& { return s.mount.decRateFactor; }, 0, 100},
     // The exposure (seconds, frame units per electron).
     {"Pose", [](S& s) -> double& { return s.exposure.seconds; }, 0.001, 3600},
     {"Gain", [](S& s) -> double& { return s.exposure.gain; }, 0, 1000},

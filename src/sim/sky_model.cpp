@@ -98,7 +98,7 @@ bool SkyModel::Project(const SimPointing& pointing, int width, int height, doubl
   const double xi = std::cos(d) * std::sin(a - a0) / cosC * kArcsecPerRadian;
   const double eta = (std::cos(d0) * std::sin(d) - std::sin(d0) * std::cos(d) * std::cos(a - a0)) /
                      cosC * kArcsecPerRadian;
-  const double t = pointing.rotation * kRadianPerArcsec;
+  const double t = pointing.rotation * kRadianPerArcsec + optics_.cameraAngle * kRadianPerDegree;
   const double right = -xi * std::cos(t) + eta * std::sin(t);
   const double up = xi * std::sin(t) + eta * std::cos(t);
   const double scale = SimSampling(optics_, width);
@@ -141,9 +141,9 @@ void SkyModel::AddDeepSky(std::vector<float>& light, int width, int height,
     const double major = std::max(object.SizeMajor, object.SizeMinor) * 60 / scale / 4;
     const double minor = std::min(object.SizeMajor, object.SizeMinor) * 60 / scale / 4;
     const double sa = std::hypot(major, sigma), sb = std::hypot(minor, sigma);
-    // Position angle east of north, turned into the frame.
-    const double pa =
-        object.PositionAngle * kRadianPerDegree + pointing.rotation * kRadianPerArcsec;
+    // Position angle east of north, seen from the frame's up direction.
+    const double pa = (object.PositionAngle - optics_.cameraAngle) * kRadianPerDegree -
+                      pointing.rotation * kRadianPerArcsec;
     const double ux = -std::sin(pa), uy = -std::cos(pa);  // major axis in pixels
     const double flux = parameters_.zeroMagnitudeFlux * std::pow(10.0, -0.4 * object.Magnitude) *
                         weight / (2 * std::numbers::pi * sa * sb);
@@ -229,7 +229,7 @@ void SkyModel::Render(Image& frame, int width, int height, const std::vector<Sim
     for (SimPointing at : trail) {
       // A shift of the field in pixels is a shift of the pointing the other way.
       const double shiftUp = jitterY * scale, shiftRight = -jitterX * scale;
-      const double t = at.rotation * kRadianPerArcsec;
+      const double t = at.rotation * kRadianPerArcsec + optics_.cameraAngle * kRadianPerDegree;
       const double xi = -shiftRight * std::cos(t) + shiftUp * std::sin(t);
       const double eta = shiftRight * std::sin(t) + shiftUp * std::cos(t);
       const double cosDec = std::max(1e-6, std::cos(at.dec * kRadianPerArcsec));

@@ -20,6 +20,9 @@ struct SimOptics {
   double reducer = 0.63;
   double pixelWidth = 5.6;  // micrometres at referenceWidth pixels across
   double referenceWidth = 640;
+  // The camera turned in its holder: the frame's up direction, degrees
+  // east of north (added to the pointing's own rotation).
+  double cameraAngle = 0;
 };
 
 // Arcseconds per pixel of a frame frameWidth pixels wide.

@@ -482,7 +482,11 @@ void Mount::DeadReckon() {
     double sign = (dir == kWest || dir == kSouth) ? -1 : 1;
     if (axis == kRa && pref_.CKB_InverseAD_Carte.Checked()) sign = -sign;
     if (axis == kDec && pref_.CKB_InverseDEC_Carte.Checked()) sign = -sign;
-    double step = static_cast<double>(Round(sign * pref_.EffectiveSpeed(dir) * elapsed));
+    // Whole arcseconds per tick, the rest carried to the next tick: rounding
+    // each tick on its own gained 0.24" per tick at 7.52"/s (+6 %).
+    const double exact = sign * pref_.EffectiveSpeed(dir) * elapsed + carry_[axis];
+    double step = static_cast<double>(Round(exact));
+    carry_[axis] = exact - step;
     if (axis == kRa) {
       ra = std::fmod(ra + step, 1296000.0);
       if (ra < 0) ra += 1296000.0;

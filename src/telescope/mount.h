@@ -184,6 +184,7 @@ class Mount {
   bool relPending_[2] = {false, false};
   double pendingDec_ = 0;
   int64_t lastTick_ = -1;
+  double carry_[2] = {0, 0};  // dead reckoning's unrounded rest, RA and Dec
   std::string lastRa_, lastDec_;
   std::string gotoFailure_;
 };

@@ -25,6 +25,20 @@ void TFRM_Pref::ComputeSpeeds() {
   speeds_[kSouth & 3] = TNI_Vitesse_Sud.Value();
 }
 
+void TFRM_Pref::SetMeasuredSpeeds(const double measured[4]) {
+  double east = measured[kEast & 3], west = measured[kWest & 3];
+  if (CKB_Correct_Sid.Checked()) {
+    const double sign = CKB_GOTO_InverseAD.Checked() ? -1 : 1;
+    east -= sign * kSiderealRate;
+    west += sign * kSiderealRate;
+  }
+  TNI_Vitesse_Est.SetValue(east);
+  TNI_Vitesse_Ouest.SetValue(west);
+  TNI_Vitesse_Nord.SetValue(measured[kNorth & 3]);
+  TNI_Vitesse_Sud.SetValue(measured[kSouth & 3]);
+  ComputeSpeeds();
+}
+
 MotionSettings TFRM_Pref::AxisSettings(int direction) const {
   MotionSettings s;
   s.speed = EffectiveSpeed(direction);

@@ -92,6 +92,18 @@ class TFRM_Pref : public Window {
   NumEdit TNI_Tps_Inertie_Dec{GRB_Inertie_Dec, "TNI_Tps_Inertie_Dec", 100};
   SpinEdit SPED_Pourcent_Inertie_Dec{GRB_Inertie_Dec, "SPED_Pourcent_Inertie_Dec", 0, 0, 100};
   CheckBox CKB_Axes_Separes{TBS_Guidage, "CKB_Axes_Separes", "2 axes separes"};
+  Label LBL_Delai_Separes{TBS_Guidage, "LBL_Delai_Separes", "Delai entre les axes (ms):"};
+  SpinEdit SPED_Delai_Separes{TBS_Guidage, "SPED_Delai_Separes", 25, 0, 400};
+  // The directions guiding may correct.
+  CheckBox CKB_Correct_Ouest{TBS_Guidage, "CKB_Correct_Ouest", "+A.D.", true};
+  CheckBox CKB_Correct_Est{TBS_Guidage, "CKB_Correct_Est", "-A.D.", true};
+  CheckBox CKB_Correct_Nord{TBS_Guidage, "CKB_Correct_Nord", "+Dec", true};
+  CheckBox CKB_Correct_Sud{TBS_Guidage, "CKB_Correct_Sud", "-Dec", true};
+  // The offsets of the lock-point shift.
+  CheckBox CKB_Fichier_decalage{TBS_Guidage, "CKB_Fichier_decalage",
+                                "Utiliser un fichier de decalage"};
+  Edit EDT_Fichier_Decalage{TBS_Guidage, "EDT_Fichier_Decalage", "Decalage.txt"};
+  Button BTN_Fichier_Decalage{TBS_Guidage, "BTN_Fichier_Decalage", "..."};
 
   // Inversions.
   GroupBox GRB_Moteurs_GOTO{TBS_Guidage, "GRB_Moteurs_GOTO", "Moteurs (GOTO)"};
@@ -135,6 +147,12 @@ class TFRM_Pref : public Window {
   NumEdit TNI_Vitesse_Sud{TBS_Vitesses, "TNI_Vitesse_Sud", 15, 3};
   CheckBox CKB_Correct_Sid{TBS_Vitesses, "CKB_Correct_Sid",
                            "Correct. Vit Siderale (E=-15secarc/s,O=+15secarc/s)"};
+  // The calibration of the speeds from a guide star ("Appr.Guidage").
+  Button BTN_Apprendre{TBS_Vitesses, "BTN_Apprendre", "Apprendre"};
+  // Sets the four speed fields so that the effective speeds become the
+  // measured ones (arcsec/s, indexed by direction & 3): with the sidereal
+  // correction checked the fields hold the speeds without sidereal drive.
+  void SetMeasuredSpeeds(const double measured[4]);
 
   // The folders, optics, camera, focus-aid and marker pages.
   PrefDirectoriesPage Repertoires{PGC_Pref};

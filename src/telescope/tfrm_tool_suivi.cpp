@@ -18,6 +18,10 @@ TFRM_Tool_Suivi::TFRM_Tool_Suivi(Application& app)
   SCB_Taille_ZDetect.OnChange = [this] { SCB_Taille_ZDetectChange(); };
   TNI_Taille_ZDetect.OnChange = [this] { TNI_Taille_ZDetectChange(); };
   BTN_Config_Lost_Star.OnClick = [this] { BTN_Config_Lost_StarClick(); };
+  RDB_Autoguidage.OnClick = [this] { RDB_AutoguidageClick(); };
+  RDB_Suivi_logiciel.OnClick = [this] { RDB_Suivi_logicielClick(); };
+  BTN_Decaler.OnClick = [this] { BTN_DecalerClick(); };
+  BTN_Param_Autoguidage.OnClick = [this] { BTN_Param_AutoguidageClick(); };
 }
 
 int64_t TFRM_Tool_Suivi::Now() const {
@@ -101,6 +105,21 @@ void TFRM_Tool_Suivi::TakeReference() {
   TakeCorrelationReference(Track, ReadSettings(), *frame);
 }
 
+IntPoint TFRM_Tool_Suivi::ZoneCentre() {
+  ZoneIn();
+  return Track.zoneCentre;
+}
+
+void TFRM_Tool_Suivi::MoveZoneTo(IntPoint centre) {
+  ZoneIn();
+  const IntPoint before = Track.zoneCentre;
+  Track.previousCentre = before;
+  Track.zoneCentre = centre;
+  RestartDrift(Track.drift, Now(), centre);
+  ZoneOut(before);
+  if (Links.RefreshZone) Links.RefreshZone();
+}
+
 void TFRM_Tool_Suivi::GuideImageClick(int x, int y) {
   TrackingSettings s = ReadSettings();
   ZoneIn();
@@ -158,6 +177,22 @@ void TFRM_Tool_Suivi::TNI_Taille_ZDetectChange() {
   if (Links.ZoneSizeChanged) {
     Links.ZoneSizeChanged(static_cast<int>(Trunc(TNI_Taille_ZDetect.Value())));
   }
+}
+
+void TFRM_Tool_Suivi::RDB_AutoguidageClick() {
+  if (Links.ModeChosen) Links.ModeChosen(true);
+}
+
+void TFRM_Tool_Suivi::RDB_Suivi_logicielClick() {
+  if (Links.ModeChosen) Links.ModeChosen(false);
+}
+
+void TFRM_Tool_Suivi::BTN_DecalerClick() {
+  if (Links.ShiftLockPoint) Links.ShiftLockPoint();
+}
+
+void TFRM_Tool_Suivi::BTN_Param_AutoguidageClick() {
+  if (Links.OpenGuidingSettings) Links.OpenGuidingSettings();
 }
 
 void TFRM_Tool_Suivi::BTN_Config_Lost_StarClick() {

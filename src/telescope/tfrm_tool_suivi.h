@@ -45,6 +45,12 @@ struct TrackingLinks {
   std::function<void()> RefreshZone;
   std::function<void(double, double, double, double)> FwhmMeasured;
   std::function<void(double)> FwhmSampleFull;
+  // "Autoguidage" (true) or "Suivi logiciel" (false) was chosen.
+  std::function<void(bool autoguiding)> ModeChosen;
+  // "Decaler +1": the lock point moves to the next offset.
+  std::function<void()> ShiftLockPoint;
+  // "Parametres": the preferences on the guiding pages.
+  std::function<void()> OpenGuidingSettings;
 };
 
 // The tracking tool window "Suivi/Autoguidage": switches tracking, picks the
@@ -106,6 +112,12 @@ class TFRM_Tool_Suivi : public Window {
   void GuideImageClick(int x, int y);
   // Takes the correlation reference at the zone centre with the zone size.
   void TakeReference();
+  // The zone centre as the zone display holds it.
+  IntPoint ZoneCentre();
+  // Moves the zone (the lock point while autoguiding) to centre: the
+  // previous centre is kept, the drift origin restarts there and the zone
+  // display follows.
+  void MoveZoneTo(IntPoint centre);
 
   // Handlers.
   // A camera started: tracking and the drift can be switched on. The guide
@@ -123,6 +135,11 @@ class TFRM_Tool_Suivi : public Window {
   void SCB_Taille_ZDetectChange();
   void TNI_Taille_ZDetectChange();
   void BTN_Config_Lost_StarClick();
+  void RDB_AutoguidageClick();
+  void RDB_Suivi_logicielClick();
+  // "Decaler +1", also what the script command of the shift calls.
+  void BTN_DecalerClick();
+  void BTN_Param_AutoguidageClick();
 
  private:
   TrackingHooks Hooks() const;

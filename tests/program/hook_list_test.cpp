@@ -38,11 +38,7 @@ const std::map<std::string, std::string> kPending = {
     {"PipelineHooks.LongExposureCountdown", "long exposure"},
     {"CameraHooks.StopExposure", "long exposure"},
     {"TrackingLinks.ExposureStep", "long exposure"},
-    // Autoguiding.
-    {"TrackingLinks.GuideCorrection", "autoguiding"},
     // Guided operations.
-    {"PipelineHooks.AdvanceGuidedOperation", "guided operations"},
-    {"LifecycleHooks.ResetGuidedOperation", "guided operations"},
     {"MeasureHooks.OnDefineDeclination", "guided operations"},
     {"PrefCameraPage.ComputePixelSize", "guided operations"},
     // Hand pad, GOTO and the sky chart.

@@ -18,8 +18,10 @@ namespace orniva {
 namespace {
 
 // The guide rate of the simulated mount and the program's motor speeds
-// (arcsec/s), chosen so that one 500 ms position tick is a whole step.
+// (arcsec/s): one whose 500 ms position tick is a whole step, and the
+// simulator's own default (half the sidereal rate), whose ticks are not.
 constexpr double kSpeed = 16;
+constexpr double kDefaultRate = 0.5 * kSiderealRate;
 
 enum class Link { Lx200, Ruvena, Relays, ShiftRegister };
 
@@ -27,6 +29,7 @@ struct RelativeMove {
   const char* name;
   Link link;
   double ra, dec;  // the move, arcseconds
+  double speed = kSpeed;
 };
 void PrintTo(const RelativeMove& m, std::ostream* os) {
   *os << m.name;
@@ -38,12 +41,12 @@ class RelativeMoves : public ::testing::TestWithParam<RelativeMove> {
     SimulatorSettings s;
     s.sky = QuietSky();
     s.mount.periodicAmplitude = s.mount.harmonicAmplitude = 0;
-    s.mount.rates[0] = kSpeed / kSiderealRate;
+    s.mount.rates[0] = GetParam().speed / kSiderealRate;
     program.Activate();
     observatory = &program.Simulator(std::string(ORNIVA_SHARED_DATA_DIR) + "/catalogs/", s);
     for (NumEdit* v : {&pref.TNI_Vitesse_Est, &pref.TNI_Vitesse_Ouest, &pref.TNI_Vitesse_Nord,
                        &pref.TNI_Vitesse_Sud})
-      v->SetValue(kSpeed);
+      v->SetValue(GetParam().speed);
     pref.TNI_Tps_Inertie_AD.SetValue(0);
     pref.TNI_Tps_Inertie_Dec.SetValue(0);
   }
@@ -93,9 +96,8 @@ TEST_P(RelativeMoves, MoveTheMountTheAskedWayAndTheProgramAgrees) {
   const double programRa0 = mount.ra, programDec0 = mount.dec;
   mount.MoveRelative(m.ra, m.dec);
   ASSERT_TRUE(mount.GotoInProgress());
-  const int64_t started = loop.NowMs();
   const int64_t expectedMs =
-      static_cast<int64_t>((std::fabs(m.ra) + std::fabs(m.dec)) / kSpeed * 1000);
+      static_cast<int64_t>((std::fabs(m.ra) + std::fabs(m.dec)) / m.speed * 1000);
   ASSERT_TRUE(loop.RunUntil(
       [&] {
         return !mount.GotoInProgress() && !mount.Moving(kEast) && !mount.Moving(kWest) &&
@@ -117,10 +119,11 @@ TEST_P(RelativeMoves, MoveTheMountTheAskedWayAndTheProgramAgrees) {
     EXPECT_EQ(mount.ra, MinutesOfTime(sim.ReportedRa(loop.NowMs())));
     EXPECT_EQ(mount.dec, Arcminutes(sim.ReportedDec(loop.NowMs())));
   } else {
-    // Dead reckoning rounds each tick's step to the arcsecond.
-    const double ticks = static_cast<double>(loop.NowMs() - started) / 500 + 2;
-    EXPECT_NEAR(std::remainder(mount.ra - programRa0, kArcsecFullTurn), movedRa, ticks * 0.5);
-    EXPECT_NEAR(mount.dec - programDec0, movedDec, ticks * 0.5);
+    // Dead reckoning counts whole arcseconds per tick without losing the
+    // rest: within 1 % and the last tick's rounding.
+    EXPECT_NEAR(std::remainder(mount.ra - programRa0, kArcsecFullTurn), movedRa,
+                0.01 * std::fabs(movedRa) + 2);
+    EXPECT_NEAR(mount.dec - programDec0, movedDec, 0.01 * std::fabs(movedDec) + 2);
   }
 }
 
@@ -133,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RelativeMove{"RelaysEastNorth", Link::Relays, 600, 320},
                       RelativeMove{"RelaysWestSouth", Link::Relays, -600, -320},
                       RelativeMove{"ShiftRegisterEastSouth", Link::ShiftRegister, 600, -320},
-                      RelativeMove{"ShiftRegisterWestNorth", Link::ShiftRegister, -600, 320}),
+                      RelativeMove{"ShiftRegisterWestNorth", Link::ShiftRegister, -600, 320},
+                      RelativeMove{"RelaysEastNorthAtDefaultRate", Link::Relays, 600, 320,
+                                   kDefaultRate}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

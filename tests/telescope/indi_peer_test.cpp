@@ -192,8 +192,8 @@ TEST_F(IndiFixture, ConnectGotoSyncAbortAndPulses) {
 
   Poll();
   const double startRa = mount.ra;
-  // GOTO one hour east of the start, at +30 degrees.
-  const double ra = std::fmod(startRa + 54000, 1296000), dec = 30 * 3600;
+  // GOTO two hours west of the start, at +30 degrees.
+  const double ra = std::fmod(startRa + 1296000 - 2 * 54000, 1296000), dec = 30 * 3600;
   auto slewStart = Clock::now();
   mount.GotoCoordinates(ra, dec);
   EXPECT_TRUE(mount.GotoInProgress());
@@ -204,21 +204,35 @@ TEST_F(IndiFixture, ConnectGotoSyncAbortAndPulses) {
   EXPECT_LT(std::fabs(mount.dec - dec), 30);
   EXPECT_LT(std::fabs(std::remainder(mount.ra - ra, 1296000.0)), 30 + 15.1 * slewSeconds);
 
+  // A 2 s guide pulse in each direction, at the simulator's guide rate of
+  // half the sidereal rate: North raises the declination by 15", South
+  // lowers it, East raises the right ascension by 15" (as an angle), West
+  // lowers it; the other axis stays. (West of the meridian the mount is on
+  // its usual pier side; on the other side a German mount's Dec reverses.)
+  struct Pulse {
+    int direction;
+    double ra, dec;
+  };
+  for (const Pulse& p :
+       {Pulse{kNorth, 0, 15}, Pulse{kSouth, 0, -15}, Pulse{kEast, 15, 0}, Pulse{kWest, -15, 0}}) {
+    SCOPED_TRACE(DirectionWord(p.direction));
+    Poll();
+    const double ra0 = mount.ra, dec0 = mount.dec;
+    mount.guideMode = true;
+    mount.StartMotion(p.direction, true, false, 2000);
+    RunReal([] { return false; }, 3);
+    Poll();
+    // (Real time: a loaded machine can lose a slice of a pulse.)
+    EXPECT_NEAR(std::remainder(mount.ra - ra0, 1296000.0), p.ra, p.ra ? 5 : 2);
+    EXPECT_NEAR(mount.dec - dec0, p.dec, p.dec ? 5 : 2);
+  }
+
   // Sync: the mount now says it points where we told it.
   const double syncRa = std::fmod(ra + 900, 1296000), syncDec = dec - 600;
   mount.SyncCoordinates(syncRa, syncDec);
   RunReal([] { return false; }, 1);
   Poll();
   EXPECT_LT(Separation(mount.ra, mount.dec, syncRa, syncDec), 30);
-
-  // A 2 s guide pulse north or south moves the declination (which way
-  // depends on the pier side: no direction is assumed).
-  const double before = mount.dec;
-  mount.StartMotion(kNorth, true, false, 2000);
-  RunReal([] { return false; }, 3);
-  Poll();
-  EXPECT_GT(std::fabs(mount.dec - before), 5);
-  EXPECT_LT(std::fabs(mount.dec - before), 120);
 
   // Abort: a long slew stops short of its target.
   const double farDec = -40 * 3600.0;

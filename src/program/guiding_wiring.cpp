@@ -1,0 +1,60 @@
+#include "program/guiding_wiring.h"
+
+#include "core/rounding.h"
+
+namespace orniva {
+
+void ConnectGuiding(const GuidingWindows& w) {
+  TFRM_Alv& alv = w.alv;
+  TFRM_Tool_Affichage& display = w.display;
+  TFRM_Pref& pref = w.pref;
+  TFRM_Message& message = w.message;
+  Autoguider& guider = w.guider;
+  GuidedOperations& operations = w.operations;
+
+  TrackingLinks& t = w.suivi.Links;
+  t.GuideCorrection = [&guider](int dx, int dy) { guider.ApplyGuideCorrection(dx, dy); };
+  t.ModeChosen = [&guider](bool autoguiding) { guider.ModeChosen(autoguiding); };
+  t.ShiftLockPoint = [&guider] { guider.ShiftLockPoint(); };
+  t.OpenGuidingSettings = [&pref] {
+    pref.PGC_Pref.SetActivePage(pref.TBS_Guidage);
+    pref.ShowOnScreen();
+  };
+
+  auto frameSize = [&alv] {
+    const CameraState& c = alv.Camera(alv.GuideCamera());
+    return IntPoint{c.width, c.height};
+  };
+  AutoguiderLinks& g = guider.Links;
+  g.Orientation = [&display] { return display.TNI_Orient.Value(); };
+  g.Scale = [&mesures = w.mesures] { return mesures.TNI_Echantillonnage.Value(); };
+  g.FrameSize = frameSize;
+  g.UnlinkZones = [&display] { display.CKB_Zones_Liees.SetChecked(false); };
+  g.StatusLine = [&message](const std::string& text) { message.ShowMessageLine(false, text); };
+
+  GuidedOperationLinks& o = operations.Links;
+  o.StartCamera = [&alv, &cameras = w.cameras] {
+    if (!alv.Online(1)) cameras.Controls(1).MNU_Demarrer.Click();
+    return alv.Online(1);
+  };
+  o.ShowReticle = [&display] {
+    display.CKB_Cercles.SetChecked(true);
+    display.CKB_Croix.SetChecked(true);
+    display.CKB_Reticule.SetChecked(true);
+  };
+  o.FrameSize = frameSize;
+  // The scroll bar first: its handler copies its whole degrees to the field.
+  o.SetOrientation = [&display](double degrees) {
+    display.SCB_Orient.SetPosition(static_cast<int>(Trunc(degrees)));
+    display.TNI_Orient.SetValue(degrees);
+  };
+  o.ShowMessage = [&message](bool clear, const std::string& text) {
+    message.ShowMessageLine(clear, text);
+  };
+  alv.Hooks.AdvanceGuidedOperation = [&operations](bool inside) {
+    operations.AdvanceGuidedOperation(inside);
+  };
+  alv.Lifecycle.ResetGuidedOperation = [&operations] { operations.Reset(); };
+}
+
+}  // namespace orniva

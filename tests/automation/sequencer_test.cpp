@@ -174,6 +174,16 @@ TEST_F(Sequencer, HundredFramesIntoOneAvi) {
     EXPECT_EQ(ours.size(), 100u);
     EXPECT_EQ(FrameMd5("-i '" + avi + "'"), ours);
   }
+  // GStreamer's AVI demuxer takes it too, every frame.
+  if (std::system("command -v gst-launch-1.0 >/dev/null 2>&1") == 0) {
+    const std::string cmd = "gst-launch-1.0 -v filesrc location='" + avi +
+                            "' ! avidemux ! fakesink silent=false 2>&1 | grep -c chain";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    char line[32] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_EQ(std::string(line), "100\n");
+  }
   if (std::system("command -v ffprobe >/dev/null 2>&1") == 0) {
     const std::string cmd =
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries "

@@ -138,6 +138,15 @@ class TFRM_Alv : public Window {
   SpeedButton SPDB_Abort{*this, "SPDB_Abort"};
   Panel PNL_Action{*this, "PNL_Action", "Aucun"};
 
+  // The status bar: each camera's state and frame rate, the mount's position,
+  // the integration's progress; refreshed every second.
+  Panel PNL_Etat{*this, "PNL_Etat"};
+  Label LBL_Etat_Cam1{PNL_Etat, "LBL_Etat_Cam1", "Camera 1 : arretee"};
+  Label LBL_Etat_Cam2{PNL_Etat, "LBL_Etat_Cam2", "Camera 2 : arretee"};
+  Label LBL_Etat_Telescope{PNL_Etat, "LBL_Etat_Telescope", "Telescope : non connecte"};
+  Label LBL_Etat_Integration{PNL_Etat, "LBL_Etat_Integration", ""};
+  Timer TMR_Etat{*this, "TMR_Etat", 1000, true};
+
   Timer Timer_Cam1{*this, "Timer_Cam1", 200};
   Timer Timer_Cam2{*this, "Timer_Cam2", 200};
 

@@ -29,6 +29,7 @@
 #include "program/script_wiring.h"
 #include "program/sequencer_wiring.h"
 #include "program/simulator_wiring.h"
+#include "program/status_wiring.h"
 #include "program/tracking_wiring.h"
 #include "sim/sim_frame_source.h"
 #include "sky/shell_windows.h"
@@ -157,6 +158,7 @@ void Program::Connect() {
   ConnectHelp(alv, [this](const std::string& f, const std::string& a, const std::string& d) {
     return desktopOpen_(f, a, d);
   });
+  ConnectStatusBar(alv, *cameras_, display, tools, *mount_);
   ConnectSequencer({alv, tools, display, suivi, pref, *message_, script,
                     [this]() -> SoundPlayer& { return *sound_; }});
   files_->Hooks.JpegQuality = [&tools] { return tools.SPED_Qualite_Jpeg.Value(); };

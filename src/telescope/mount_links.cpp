@@ -361,8 +361,15 @@ class DriverMountLink : public PulseMountLink {
     Ask(TelescopeDriver::Request::Slewing, {}, "", [this, &m](const TelescopeDriver::State& s) {
       pollPending_ = false;
       // Requests are served in turn: a poll asked before the GOTO does not
-      // end it.
-      if (m.gotoInProgress_ && slewServed_ && !s.slewing) m.EndGoto();
+      // end it. The position that comes with the answer was read together
+      // with the slewing state: the one read a moment before may still be
+      // short of the target, and the GOTO ends where the mount stopped.
+      if (m.gotoInProgress_ && slewServed_ && !s.slewing) {
+        m.ra = s.raHours * 54000.0;
+        m.dec = s.decDegrees * 3600.0;
+        if (m.Hooks.PositionChanged) m.Hooks.PositionChanged();
+        m.EndGoto();
+      }
       if (!s.connected && m.connected_) {
         const std::string why = s.error;
         if (m.Hooks.StatusLine)

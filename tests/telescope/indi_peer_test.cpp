@@ -190,7 +190,13 @@ TEST_F(IndiFixture, ConnectGotoSyncAbortAndPulses) {
   ASSERT_TRUE(mount.Connected()) << ::testing::PrintToString(dialogs.History().size());
   ASSERT_TRUE(mount.Driver()->Answer().canPulseGuide);
 
-  Poll();
+  // The driver defines its coordinates at zero before it reads its parked
+  // position (the pole): the start is taken once it has.
+  for (int i = 0; i < 50 && mount.dec == 0; ++i) {
+    Poll();
+    if (mount.dec == 0) RunReal([] { return false; }, 1);
+  }
+  ASSERT_NE(mount.dec, 0);
   const double startRa = mount.ra;
   // GOTO two hours west of the start, at +30 degrees.
   const double ra = std::fmod(startRa + 1296000 - 2 * 54000, 1296000), dec = 30 * 3600;

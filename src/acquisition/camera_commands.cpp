@@ -28,9 +28,9 @@ constexpr int kGrabFailuresBeforeStop = 5;
 
 }  // namespace
 
-CameraControls::CameraControls(Window& w, int c)
+CameraControls::CameraControls(Window& w, MenuItem& menu, int c)
     : camera(c),
-      MNU_Cam(w, "MNU_Cam" + N(c), "Camera " + N(c)),
+      MNU_Cam(menu, "MNU_Cam" + N(c), "Camera " + N(c)),
       MNU_Demarrer(MNU_Cam, "MNU_Cam" + N(c) + "_Demarrer", "Demarrer"),
       MNU_Arreter(MNU_Cam, "MNU_Cam" + N(c) + "_Arreter", "Arreter"),
       MNU_Format(MNU_Cam, "MNU_Cam" + N(c) + "_Format", "F&ormat"),
@@ -60,6 +60,9 @@ CameraControls::CameraControls(Window& w, int c)
   SPDB_Flux.SetHint(cam + "Mode stream");
   SPDB_PoseLongue.SetHint(cam + "Mode longue pose");
   MNU_Pilote.SetVisible(false);
+  // Camera 1 on tool bar 1 after the files, camera 2 on tool bar 2 after
+  // night mode.
+  PNL_Outils.SetToolBar(c, c == 1 ? 2 : 1);
   for (MenuItem* m : {&MNU_Image, &MNU_Stream, &MNU_PoseLongue}) m->SetRadioItem(true, 1);
   for (MenuItem* m : {&MNU_Binning_1x1, &MNU_Binning_2x2}) m->SetRadioItem(true, 2);
   MNU_Image.SetChecked(true);
@@ -71,8 +74,8 @@ CameraControls::CameraControls(Window& w, int c)
 }
 
 CameraCommands::CameraCommands(TFRM_Alv& alv, FrameSource& camera1, FrameSource& camera2)
-    : Cam1(alv, 1),
-      Cam2(alv, 2),
+    : Cam1(alv, alv.MNU_Video, 1),
+      Cam2(alv, alv.MNU_Video, 2),
       TMR_Insiste(alv, "TMR_Insiste", 200),
       alv_(alv),
       source1_(camera1),

@@ -15,7 +15,8 @@ namespace orniva {
 // The menu and tool-bar controls of one camera ("Camera 1" or "Camera 2"),
 // created on the main window so that scripts and settings find them by name.
 struct CameraControls {
-  CameraControls(Window& w, int camera);
+  // The camera's menu goes under menu, its tool-bar panel on the window.
+  CameraControls(Window& w, MenuItem& menu, int camera);
   int camera;
   MenuItem MNU_Cam;
   MenuItem MNU_Demarrer, MNU_Arreter, MNU_Format, MNU_Source, MNU_Pilote;

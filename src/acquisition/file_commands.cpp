@@ -15,6 +15,7 @@ FileCommands::FileCommands(TFRM_Alv& alv, CameraCommands& cameras)
       SPDB_Enregistrer(PNL_Outils_Fichier, "SPDB_Enregistrer"),
       alv_(alv),
       cameras_(cameras) {
+  PNL_Outils_Fichier.SetToolBar(1, 0);
   SPDB_Ouvrir.SetHint("Ouvrir");
   SPDB_Enregistrer.SetHint("Enregistrer l'image");
   MNU_Ouvrir_Image.OnClick = [this] { Open(kLoadImage); };

@@ -17,9 +17,7 @@ TFRM_Alv::TFRM_Alv(Application& app) : Window(app, "TFRM_Alv", kProgramCaption) 
   Image2.Bitmap().Fill(kBlack);
   Image3.Bitmap().Fill(kBlack);
   PGC_Main.SetActivePageIndex(0);
-  SPDB_Mini_Source.SetHint("Mini Source");
-  SPDB_Plein_Ecran.SetHint("Mode plein ecran");
-  SPDB_Nite.SetHint("Mode nuit");
+  BuildToolBars();
   SPDB_Executer_Script.SetHint("Executer Script");
   SPDB_Pauser_Script.SetHint("Pauser Script");
   SPDB_Arreter_Script.SetHint("Arrêter Script");
@@ -34,6 +32,69 @@ TFRM_Alv::TFRM_Alv(Application& app) : Window(app, "TFRM_Alv", kProgramCaption) 
 }
 
 TFRM_Alv::~TFRM_Alv() = default;
+
+void TFRM_Alv::BuildToolBars() {
+  // Buttons that bring a window up do what their menu item does, at the
+  // time of the click (the item's action is set once the windows exist),
+  // and pop back up so that they never stay down.
+  struct Mirror {
+    SpeedButton& button;
+    MenuItem& item;
+    const char* hint;
+  };
+  const Mirror mirrors[] = {
+      {SPDB_Sequenceur, MNU_Images_Enregistrement, "Séquenceur"},
+      {SPDB_Seuils, MNU_Images_Seuils, "Seuils"},
+      {SPDB_Integration, MNU_Images_Integration, "Integration"},
+      {SPDB_Dark, MNU_Images_Darks, "Dark"},
+      {SPDB_Flat, MNU_Images_Flats, "Flat"},
+      {SPDB_Oreilles, MNU_Images_Oreilles, "Elimination des \"Oreilles\""},
+      {SPDB_Histogramme, MNU_Images_Information, "Histogramme"},
+      {SPDB_Selection, MNU_Images_Selection, "Selection d'images"},
+      {SPDB_Reticule, MNU_Affichage_Reticule, "Réticule"},
+      {SPDB_Rafraichissement, MNU_Affichage_Rafraichissement, "Taux de rafraîchissement"},
+      {SPDB_Zones, MNU_Affichage_Zones, "Zones"},
+      {SPDB_Cameras, MNU_Affichage_Cameras, "Role des cameras"},
+      {SPDB_Echantillonage, MNU_Mesures_Echantillonage, "Echantillonage"},
+      {SPDB_Distances, MNU_Mesures_Distances, "Distances"},
+      {SPDB_Declinaison, MNU_Mesures_Declinaison, "Declinaison"},
+      {SPDB_MAP, MNU_MAP, "Mise au point"},
+      {SPDB_Suivi, MNU_Suivi_Autoguidage, "Suivi/autoguidage"},
+      {SPDB_DetectMvt, MNU_DetectMvt, "Detection de mouvements"},
+      {SPDB_Carte, MNU_Sky, "Carte du Ciel"},
+      {SPDB_Planificateur, MNU_Planificateur, "Planificateur de poses"},
+      {SPDB_Scripts, MNU_Scripts, "Scripts"},
+  };
+  for (const Mirror& m : mirrors) {
+    m.button.SetHint(m.hint);
+    SpeedButton& button = m.button;
+    MenuItem& item = m.item;
+    button.OnClick = [&button, &item] {
+      item.Click();
+      button.SetDown(false);
+    };
+  }
+  SPDB_Mini_Source.SetHint("Mini Source");
+  SPDB_Plein_Ecran.SetHint("Mode plein ecran");
+  SPDB_Nite.SetHint("Mode nuit");
+  SPDB_Executer.SetHint("Executer");
+  SPDB_Abort.SetHint("Arrêter");
+  SPDB_Executer.SetEnabled(false);
+  SPDB_Abort.SetEnabled(false);
+  // Tool bar 1: files, sequencer, camera 1, images, display, measures,
+  // functions, operations. Tool bar 2: night mode, camera 2, scripts, the
+  // operation's name. (The file and camera panels place themselves.)
+  PNL_Outils_Sequenceur.SetToolBar(1, 1);
+  PNL_Outils_Images.SetToolBar(1, 3);
+  PNL_Outils_Affichage.SetToolBar(1, 4);
+  PNL_Outils_Mesures.SetToolBar(1, 5);
+  PNL_Outils_Fonctions.SetToolBar(1, 6);
+  PNL_Outils_Operations.SetToolBar(1, 7);
+  PNL_Outils_Nuit.SetToolBar(2, 0);
+  PNL_Outils_Scripts.SetToolBar(2, 2);
+  PNL_Action.SetToolBar(2, 3);
+  PNL_Etat.SetStatusBar(true);
+}
 
 void TFRM_Alv::Step(std::string_view name, const std::function<void()>& hook) {
   if (Lifecycle.Trace) Lifecycle.Trace(name);

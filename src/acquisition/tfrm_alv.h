@@ -54,8 +54,9 @@ class TFRM_Alv : public Window {
   Picture Image3{TBS_Resultat, "Image3", 320, 240};
 
   MenuItem MNU_Fichier{*this, "MNU_Fichier", "Fichier"};
-  MenuItem MNU_Quitter{MNU_Fichier, "MNU_Quitter", "Quitter"};
-  MenuItem MNU_Operations{*this, "MNU_Operations", "Operations"};
+  MenuItem MNU_Quitter{MNU_Fichier, "MNU_Quitter", "&Fermer"};
+  // The cameras' menus ("Camera 1", "Camera 2") are added here.
+  MenuItem MNU_Video{*this, "MNU_Video", "&Video"};
   MenuItem MNU_Fonctions{*this, "MNU_Fonctions", "F&onctions"};
   // "Images": the image tool window on a page, or the information window.
   MenuItem MNU_Images{MNU_Fonctions, "MNU_Images", "Images"};
@@ -66,6 +67,7 @@ class TFRM_Alv : public Window {
   MenuItem MNU_Images_Information{MNU_Images, "MNU_Images_Information", "Informations/Histogramme"};
   MenuItem MNU_Images_Selection{MNU_Images, "MNU_Images_Selection", "Selection automatique"};
   MenuItem MNU_Images_Enregistrement{MNU_Images, "MNU_Images_Enregistrement", "Sequenceur"};
+  MenuItem MNU_Images_Oreilles{MNU_Images, "MNU_Images_Oreilles", "Elimination des \"Oreilles\""};
   // "Affichage": the display tool window on a page, the mini source, the
   // full-screen view.
   MenuItem MNU_Affichage{MNU_Fonctions, "MNU_Affichage", "Affichage"};
@@ -90,6 +92,14 @@ class TFRM_Alv : public Window {
   // The scripts of the scripts directory that carry an "@menu" line.
   MenuItem MNU_PFonctions{*this, "MNU_PFonctions", "F&onctions personnalisées"};
   MenuItem MNU_Options{*this, "MNU_Options", "&Preferences"};
+  // The guided operations: disabled until a source has started.
+  MenuItem MNU_Operations{*this, "MNU_Operations", "&Operations"};
+  MenuItem MNU_TailleOrientCapt{MNU_Operations, "MNU_TailleOrientCapt",
+                                "&Orientation de la camera"};
+  MenuItem MNU_MiseEnStation{MNU_Operations, "MNU_MiseEnStation", "Aide à la &mise en station"};
+  MenuItem MNU_ErrPeriod{MNU_Operations, "MNU_ErrPeriod", "&Erreur Periodique"};
+  MenuItem MNU_Decl_Etoile{MNU_Operations, "MNU_Decl_Etoile", "Declinaison d'une etoile"};
+  MenuItem MNU_Collimation{MNU_Operations, "MNU_Collimation", "Collimation"};
   // The hand pad's menu: enabled while a mount interface or a focuser is
   // chosen.
   MenuItem MNU_Telescope{*this, "MNU_Telescope", "&Telescope"};
@@ -97,45 +107,78 @@ class TFRM_Alv : public Window {
   MenuItem MNU_Aide{MNU_Aide_Menu, "MNU_Aide", "Aide"};
   MenuItem MNU_Ressources{MNU_Aide_Menu, "MNU_Ressources", "Ressources"};
   MenuItem MNU_A_Propos{MNU_Aide_Menu, "MNU_A_Propos", "A propos..."};
-  // Tool-bar buttons of the display: they stay down while their mode is on.
-  SpeedButton SPDB_Mini_Source{*this, "SPDB_Mini_Source", "Mini Source"};
-  SpeedButton SPDB_Plein_Ecran{*this, "SPDB_Plein_Ecran", "Plein Ecran", 91, true};
-  SpeedButton SPDB_Nite{*this, "SPDB_Nite", "Mode nuit", 92, true};
+  // Tool bar 1, after the file and camera 1 buttons: each button does what
+  // its menu item does and pops back up at once.
+  Panel PNL_Outils_Sequenceur{*this, "PNL_Outils_Sequenceur"};
+  SpeedButton SPDB_Sequenceur{PNL_Outils_Sequenceur, "SPDB_Sequenceur", "", 90, true};
+  Panel PNL_Outils_Images{*this, "PNL_Outils_Images"};
+  SpeedButton SPDB_Seuils{PNL_Outils_Images, "SPDB_Seuils", "", 90, true};
+  SpeedButton SPDB_Integration{PNL_Outils_Images, "SPDB_Integration", "", 90, true};
+  SpeedButton SPDB_Dark{PNL_Outils_Images, "SPDB_Dark", "", 90, true};
+  SpeedButton SPDB_Flat{PNL_Outils_Images, "SPDB_Flat", "", 90, true};
+  SpeedButton SPDB_Oreilles{PNL_Outils_Images, "SPDB_Oreilles", "", 90, true};
+  SpeedButton SPDB_Histogramme{PNL_Outils_Images, "SPDB_Histogramme", "", 90, true};
+  SpeedButton SPDB_Selection{PNL_Outils_Images, "SPDB_Selection", "", 90, true};
+  Panel PNL_Outils_Affichage{*this, "PNL_Outils_Affichage"};
+  SpeedButton SPDB_Reticule{PNL_Outils_Affichage, "SPDB_Reticule", "", 90, true};
+  SpeedButton SPDB_Rafraichissement{PNL_Outils_Affichage, "SPDB_Rafraichissement", "", 90, true};
+  SpeedButton SPDB_Zones{PNL_Outils_Affichage, "SPDB_Zones", "", 90, true};
+  SpeedButton SPDB_Cameras{PNL_Outils_Affichage, "SPDB_Cameras", "", 90, true};
+  // The display modes: full screen stays down while it is on.
+  SpeedButton SPDB_Mini_Source{PNL_Outils_Affichage, "SPDB_Mini_Source", "Mini Source"};
+  SpeedButton SPDB_Plein_Ecran{PNL_Outils_Affichage, "SPDB_Plein_Ecran", "Plein Ecran", 91, true};
+  Panel PNL_Outils_Mesures{*this, "PNL_Outils_Mesures"};
+  SpeedButton SPDB_Echantillonage{PNL_Outils_Mesures, "SPDB_Echantillonage", "", 90, true};
+  SpeedButton SPDB_Distances{PNL_Outils_Mesures, "SPDB_Distances", "", 90, true};
+  SpeedButton SPDB_Declinaison{PNL_Outils_Mesures, "SPDB_Declinaison", "", 90, true};
+  Panel PNL_Outils_Fonctions{*this, "PNL_Outils_Fonctions"};
+  SpeedButton SPDB_MAP{PNL_Outils_Fonctions, "SPDB_MAP", "", 90, true};
+  SpeedButton SPDB_Suivi{PNL_Outils_Fonctions, "SPDB_Suivi", "", 90, true};
+  SpeedButton SPDB_DetectMvt{PNL_Outils_Fonctions, "SPDB_DetectMvt", "", 90, true};
+  SpeedButton SPDB_Carte{PNL_Outils_Fonctions, "SPDB_Carte", "", 90, true};
+  SpeedButton SPDB_Planificateur{PNL_Outils_Fonctions, "SPDB_Planificateur", "", 90, true};
+  SpeedButton SPDB_Scripts{PNL_Outils_Fonctions, "SPDB_Scripts", "", 90, true};
+  // Tool bar 2 starts with night mode, then the camera 2 buttons.
+  Panel PNL_Outils_Nuit{*this, "PNL_Outils_Nuit"};
+  SpeedButton SPDB_Nite{PNL_Outils_Nuit, "SPDB_Nite", "Mode nuit", 92, true};
   // The script runner's tool bar: run, pause and stop mirror the script
   // window's menus; the twenty function buttons run the scripts of the
   // collection chosen in the list.
-  SpeedButton SPDB_Executer_Script{*this, "SPDB_Executer_Script", "Executer Script"};
-  SpeedButton SPDB_Pauser_Script{*this, "SPDB_Pauser_Script", "Pauser Script"};
-  SpeedButton SPDB_Arreter_Script{*this, "SPDB_Arreter_Script", "Arrêter Script"};
-  SpeedButton SPDB_F1{*this, "SPDB_F1", "1"};
-  SpeedButton SPDB_F2{*this, "SPDB_F2", "2"};
-  SpeedButton SPDB_F3{*this, "SPDB_F3", "3"};
-  SpeedButton SPDB_F4{*this, "SPDB_F4", "4"};
-  SpeedButton SPDB_F5{*this, "SPDB_F5", "5"};
-  SpeedButton SPDB_F6{*this, "SPDB_F6", "6"};
-  SpeedButton SPDB_F7{*this, "SPDB_F7", "7"};
-  SpeedButton SPDB_F8{*this, "SPDB_F8", "8"};
-  SpeedButton SPDB_F9{*this, "SPDB_F9", "9"};
-  SpeedButton SPDB_F10{*this, "SPDB_F10", "10"};
-  SpeedButton SPDB_F11{*this, "SPDB_F11", "11"};
-  SpeedButton SPDB_F12{*this, "SPDB_F12", "12"};
-  SpeedButton SPDB_F13{*this, "SPDB_F13", "13"};
-  SpeedButton SPDB_F14{*this, "SPDB_F14", "14"};
-  SpeedButton SPDB_F15{*this, "SPDB_F15", "15"};
-  SpeedButton SPDB_F16{*this, "SPDB_F16", "16"};
-  SpeedButton SPDB_F17{*this, "SPDB_F17", "17"};
-  SpeedButton SPDB_F18{*this, "SPDB_F18", "18"};
-  SpeedButton SPDB_F19{*this, "SPDB_F19", "19"};
-  SpeedButton SPDB_F20{*this, "SPDB_F20", "20"};
-  ComboBox CBX_ScriptCollection{*this, "CBX_ScriptCollection", {}, -1, true};
+  Panel PNL_Outils_Scripts{*this, "PNL_Outils_Scripts"};
+  SpeedButton SPDB_Executer_Script{PNL_Outils_Scripts, "SPDB_Executer_Script", "Executer Script"};
+  SpeedButton SPDB_Pauser_Script{PNL_Outils_Scripts, "SPDB_Pauser_Script", "Pauser Script"};
+  SpeedButton SPDB_Arreter_Script{PNL_Outils_Scripts, "SPDB_Arreter_Script", "Arrêter Script"};
+  SpeedButton SPDB_F1{PNL_Outils_Scripts, "SPDB_F1", "1"};
+  SpeedButton SPDB_F2{PNL_Outils_Scripts, "SPDB_F2", "2"};
+  SpeedButton SPDB_F3{PNL_Outils_Scripts, "SPDB_F3", "3"};
+  SpeedButton SPDB_F4{PNL_Outils_Scripts, "SPDB_F4", "4"};
+  SpeedButton SPDB_F5{PNL_Outils_Scripts, "SPDB_F5", "5"};
+  SpeedButton SPDB_F6{PNL_Outils_Scripts, "SPDB_F6", "6"};
+  SpeedButton SPDB_F7{PNL_Outils_Scripts, "SPDB_F7", "7"};
+  SpeedButton SPDB_F8{PNL_Outils_Scripts, "SPDB_F8", "8"};
+  SpeedButton SPDB_F9{PNL_Outils_Scripts, "SPDB_F9", "9"};
+  SpeedButton SPDB_F10{PNL_Outils_Scripts, "SPDB_F10", "10"};
+  SpeedButton SPDB_F11{PNL_Outils_Scripts, "SPDB_F11", "11"};
+  SpeedButton SPDB_F12{PNL_Outils_Scripts, "SPDB_F12", "12"};
+  SpeedButton SPDB_F13{PNL_Outils_Scripts, "SPDB_F13", "13"};
+  SpeedButton SPDB_F14{PNL_Outils_Scripts, "SPDB_F14", "14"};
+  SpeedButton SPDB_F15{PNL_Outils_Scripts, "SPDB_F15", "15"};
+  SpeedButton SPDB_F16{PNL_Outils_Scripts, "SPDB_F16", "16"};
+  SpeedButton SPDB_F17{PNL_Outils_Scripts, "SPDB_F17", "17"};
+  SpeedButton SPDB_F18{PNL_Outils_Scripts, "SPDB_F18", "18"};
+  SpeedButton SPDB_F19{PNL_Outils_Scripts, "SPDB_F19", "19"};
+  SpeedButton SPDB_F20{PNL_Outils_Scripts, "SPDB_F20", "20"};
+  ComboBox CBX_ScriptCollection{PNL_Outils_Scripts, "CBX_ScriptCollection", {}, -1, true};
   std::array<SpeedButton*, 20> FunctionButtons() {
     return {&SPDB_F1,  &SPDB_F2,  &SPDB_F3,  &SPDB_F4,  &SPDB_F5,  &SPDB_F6,  &SPDB_F7,
             &SPDB_F8,  &SPDB_F9,  &SPDB_F10, &SPDB_F11, &SPDB_F12, &SPDB_F13, &SPDB_F14,
             &SPDB_F15, &SPDB_F16, &SPDB_F17, &SPDB_F18, &SPDB_F19, &SPDB_F20};
   }
-  // The guided operations: run the armed one, stop it, and its name.
-  SpeedButton SPDB_Executer{*this, "SPDB_Executer"};
-  SpeedButton SPDB_Abort{*this, "SPDB_Abort"};
+  // The guided operations: run the armed one, stop it (the end of tool bar
+  // 1), and its name (the end of tool bar 2).
+  Panel PNL_Outils_Operations{*this, "PNL_Outils_Operations"};
+  SpeedButton SPDB_Executer{PNL_Outils_Operations, "SPDB_Executer"};
+  SpeedButton SPDB_Abort{PNL_Outils_Operations, "SPDB_Abort"};
   Panel PNL_Action{*this, "PNL_Action", "Aucun"};
 
   // The status bar: each camera's state and frame rate, the mount's position,
@@ -237,6 +280,7 @@ class TFRM_Alv : public Window {
     if (Hooks.Trace) Hooks.Trace(stage);
   }
   void RefreshTimerTick(int camera);
+  void BuildToolBars();
   void ShowSourcePage(int camera, bool imageCamera);
   bool Accept(bool& measured);
   void BuildResultPage(bool updateResult);

@@ -7,6 +7,7 @@
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
 #include "processing/tfrm_tool_mesures.h"
+#include "telescope/shell_windows.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
 
@@ -26,6 +27,9 @@ struct MenuWindows {
   Window& detectMvt;
   Window& sky;
   Window& planner;
+  TFRM_Raquette& handPad;
+  TFRM_MiseEnStation& alignment;
+  TFRM_ErrPeriod& periodicError;
 };
 
 // Each menu item that brings a tool window to the front shows it on screen,

@@ -116,7 +116,8 @@ void Program::Connect() {
   ConnectCameras({alv, *cameras_, pref, display, tools, suivi, mesures, longExposure});
   ConnectMeasures(mesures, pref);
   ConnectMenus({alv, tools, info, display, mesures, suivi, Script(), pref, resources,
-                Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>()});
+                Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),
+                Get<TFRM_Raquette>(), Get<TFRM_MiseEnStation>(), Get<TFRM_ErrPeriod>()});
   alv.Lifecycle.Trace = [this](std::string_view step) { Step(std::string(step)); };
   alv.ShowMessageLine = [this](bool clear, const std::string& text) {
     message_->ShowMessageLine(clear, text);

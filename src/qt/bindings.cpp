@@ -23,6 +23,7 @@
 #include <string>
 
 #include "qt/picture_widget.h"
+#include "qt/tool_icons.h"
 #include "ui/controls.h"
 
 namespace orniva {
@@ -48,8 +49,11 @@ std::string ToolButtonText(const Control& c) {
   if (!c.Caption().empty()) return c.Caption();
   const std::string& hint = c.Hint();
   if (!hint.empty()) {
-    const size_t cut = hint.find_first_of(".(\n");
-    std::string text = hint.substr(0, cut);
+    // "Camera 1 : Mode image" shows "Mode image": the bar says which camera.
+    const size_t colon = hint.find(" : ");
+    const std::string rest = colon == std::string::npos ? hint : hint.substr(colon + 3);
+    const size_t cut = rest.find_first_of(".(\n");
+    std::string text = rest.substr(0, cut);
     if (text.size() > 24) text = text.substr(0, text.rfind(' ', 24)) + "…";
     return text;
   }
@@ -200,9 +204,10 @@ QWidget* MakeBoundWidget(Control& c, QWidget* parent) {
       Follow(c, b, [&c, b] {
         QSignalBlocker block(b);
         const std::string& glyph = As<SpeedButton>(c).Glyph();
-        b->setIcon(glyph.empty() ? QIcon() : QIcon(Q(glyph)));
+        const QIcon icon = glyph.empty() ? ToolIcon(c.Name()) : QIcon(Q(glyph));
+        b->setIcon(icon);
         b->setText(Q(ToolButtonText(c)));
-        b->setToolButtonStyle(glyph.empty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         b->setChecked(As<SpeedButton>(c).Down());
       });
       w = b;

@@ -1,14 +1,21 @@
 #include "qt/window_view.h"
 
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "qt/bindings.h"
 #include "qt/picture_widget.h"
@@ -46,18 +53,159 @@ WindowView::WindowView(Window& model, QWidget* parent) : QMainWindow(parent), mo
     }
     for (MenuItem* child : item.Items()) BuildMenu(*child, menu);
   }
+  BuildBars();
   auto* content = new QWidget;
   content->setLayout(new QVBoxLayout);
   BuildChildren(nullptr, content);
-  static_cast<QVBoxLayout*>(content->layout())->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setWidget(content);
-  setCentralWidget(scroll);
-  const Bounds& b = model.GetBounds();
-  setGeometry(b.left, b.top, b.width, b.height);
+  FoldIntoColumns(content);
+  PlaceContent(content);
   token_ = model_.Subscribe([this] { SyncWindow(); });
   SyncWindow();
+}
+
+// A page taller than a screen leaves room for is folded into columns side
+// by side, its controls kept in their order, so that tool windows need no
+// scroll bar.
+void WindowView::FoldIntoColumns(QWidget* host) {
+  constexpr int kColumnHeight = 560;
+  auto* column = qobject_cast<QVBoxLayout*>(host->layout());
+  if (!column || host->sizeHint().height() <= kColumnHeight || column->count() < 2) {
+    if (column) column->addStretch(1);
+    return;
+  }
+  std::vector<QLayoutItem*> items;
+  while (QLayoutItem* item = column->takeAt(0)) items.push_back(item);
+  delete column;
+  auto* row = new QHBoxLayout(host);
+  QVBoxLayout* current = nullptr;
+  int height = 0;
+  for (QLayoutItem* item : items) {
+    const int h = item->sizeHint().height() + 6;
+    if (!current || (height + h > kColumnHeight && height > 0)) {
+      if (current) current->addStretch(1);
+      current = new QVBoxLayout;
+      row->addLayout(current);
+      height = 0;
+    }
+    if (QWidget* w = item->widget()) {
+      current->addWidget(w);
+      delete item;
+    } else if (QLayout* l = item->layout()) {
+      l->setParent(nullptr);
+      current->addLayout(l);
+    } else {
+      current->addItem(item);
+    }
+    height += h;
+  }
+  if (current) current->addStretch(1);
+}
+
+// The window takes the size its controls ask for, where the model's place
+// says; a scroll area only when that is more than the screen can show.
+// Borderless windows (the mini source, full screen) keep the model's size.
+void WindowView::PlaceContent(QWidget* content) {
+  const Bounds& b = model_.GetBounds();
+  if (model_.Borderless()) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    setCentralWidget(scroll);
+    setGeometry(b.left, b.top, b.width, b.height);
+    return;
+  }
+  // The screen the program was given (the desktop's, or a test's).
+  const QRect screenArea(0, 0, model_.App().ScreenWidth(), model_.App().ScreenHeight());
+  const QSize wanted = content->sizeHint();
+  // Room for the frame, the menu bar, the tool bars and the status bar.
+  const int chromeHeight =
+      40 + (menuBar()->actions().isEmpty() ? 0 : menuBar()->sizeHint().height()) + toolBarsHeight_ +
+      (statusBarUsed_ ? statusBar()->sizeHint().height() : 0);
+  const bool fits = wanted.width() + 20 <= screenArea.width() &&
+                    wanted.height() + chromeHeight <= screenArea.height();
+  if (fits) {
+    setCentralWidget(content);
+  } else {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    setCentralWidget(scroll);
+  }
+  // The tool bars fold what does not fit behind their extension button, so
+  // they never make the window wider than its controls or the screen.
+  QSize size(std::max(centralWidget()->sizeHint().width() + 20, std::min(sizeHint().width(), 1000)),
+             sizeHint().height());
+  size = size.expandedTo(minimumSizeHint()).boundedTo(screenArea.size() - QSize(20, 40));
+  setGeometry(b.left, b.top, size.width(), size.height());
+}
+
+// Panels placed on tool bars become the window's tool bars, row by row in
+// the order the model gives; the status panel becomes the status bar.
+void WindowView::BuildBars() {
+  std::vector<Panel*> bars;
+  for (Control* c : model_.Children(nullptr)) {
+    if (c->Kind() != ControlKind::Panel) continue;
+    auto* panel = static_cast<Panel*>(c);
+    if (panel->ToolBarRow() > 0) bars.push_back(panel);
+    if (panel->StatusBar()) BuildStatusBar(*panel);
+  }
+  std::stable_sort(bars.begin(), bars.end(), [](const Panel* a, const Panel* b) {
+    return std::pair(a->ToolBarRow(), a->ToolBarOrder()) <
+           std::pair(b->ToolBarRow(), b->ToolBarOrder());
+  });
+  QToolBar* bar = nullptr;
+  int row = 0;
+  for (Panel* panel : bars) {
+    if (!bar || panel->ToolBarRow() != row) {
+      if (bar) addToolBarBreak();
+      row = panel->ToolBarRow();
+      bar = addToolBar(QString("Barre %1").arg(row));
+      bar->setObjectName(QString("ToolBar%1").arg(row));
+      bar->setMovable(false);
+      bar->setIconSize(QSize(22, 22));
+    } else {
+      bar->addSeparator();
+    }
+    const std::vector<Control*> children = model_.Children(panel);
+    if (children.empty()) {
+      // A panel that only shows a text (the running operation's name).
+      auto* label = new QLabel(bar);
+      label->setObjectName(Q(panel->Name()));
+      label->setFrameShape(QFrame::StyledPanel);
+      label->setFrameShadow(QFrame::Sunken);
+      label->setMinimumWidth(90);
+      label->setContentsMargins(4, 0, 4, 0);
+      Follow(*panel, label, [panel, label] {
+        label->setText(Q(panel->Caption()));
+        label->setToolTip(Q(panel->Hint()));
+      });
+      widgets_[panel->Name()] = label;
+      bar->addWidget(label);
+      continue;
+    }
+    for (Control* c : children) {
+      QWidget* w = MakeBoundWidget(*c, bar);
+      if (!w) continue;
+      widgets_[c->Name()] = w;
+      QAction* action = bar->addWidget(w);
+      // Inside a tool bar a widget is shown and hidden through its action.
+      Follow(*c, action, [c, action] { action->setVisible(c->Visible()); });
+    }
+  }
+  toolBarsHeight_ = 0;
+  for (QToolBar* b : findChildren<QToolBar*>()) toolBarsHeight_ += b->sizeHint().height();
+}
+
+void WindowView::BuildStatusBar(Panel& panel) {
+  statusBarUsed_ = true;
+  QStatusBar* status = statusBar();
+  status->setObjectName(Q(panel.Name()));
+  for (Control* c : model_.Children(&panel)) {
+    QWidget* w = MakeBoundWidget(*c, status);
+    if (!w) continue;
+    widgets_[c->Name()] = w;
+    status->addWidget(w, c->Kind() == ControlKind::Label ? 0 : 1);
+  }
 }
 
 WindowView::~WindowView() {
@@ -120,25 +268,111 @@ void WindowView::BuildMenu(MenuItem& item, QMenu* into) {
   BindMenuAction(item, action);
 }
 
+namespace {
+
+// Controls that take a value: a label just before one is its caption.
+bool IsField(const Control& c) {
+  switch (c.Kind()) {
+    case ControlKind::Edit:
+    case ControlKind::NumEdit:
+    case ControlKind::SpinEdit:
+    case ControlKind::ComboBox:
+    case ControlKind::ScrollBar:
+    case ControlKind::TrackBar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsRange(const Control& c) {
+  return c.Kind() == ControlKind::ScrollBar || c.Kind() == ControlKind::TrackBar;
+}
+
+// A scroll or track bar with its value written beside it.
+QWidget* WithValue(Control& c, QWidget* slider) {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(slider, 1);
+  auto* value = new QLabel(row);
+  value->setObjectName(Q(c.Name() + ".Value"));
+  value->setMinimumWidth(value->fontMetrics().horizontalAdvance("-00000") + 4);
+  value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto& range = static_cast<RangeControl&>(c);
+  Follow(c, value, [&range, value, row] {
+    value->setText(QString::number(range.Position()));
+    row->setVisible(range.Visible());
+  });
+  layout->addWidget(value);
+  return row;
+}
+
+}  // namespace
+
+// Controls in creation order, laid out as a desktop form: a label and the
+// field after it on one row (rows aligned in a form), buttons that follow
+// each other side by side, speed buttons in a row, scroll and track bars
+// with their value.
 void WindowView::BuildChildren(const Control* parent, QWidget* host) {
-  // Speed buttons that follow each other form a tool bar: one row.
+  auto* box = qobject_cast<QBoxLayout*>(host->layout());
+  const bool vertical = box && box->direction() == QBoxLayout::TopToBottom;
   QHBoxLayout* toolRow = nullptr;
-  for (Control* c : model_.Children(parent)) {
+  QHBoxLayout* buttonRow = nullptr;
+  QFormLayout* form = nullptr;
+  const std::vector<Control*> children = model_.Children(parent);
+  for (size_t i = 0; i < children.size(); ++i) {
+    Control* c = children[i];
+    if (!parent && c->Kind() == ControlKind::Panel) {
+      const auto* panel = static_cast<const Panel*>(c);
+      if (panel->ToolBarRow() > 0 || panel->StatusBar()) continue;  // on the bars
+    }
     QWidget* w = MakeWidget(*c, host);
     if (!w) continue;
     widgets_[c->Name()] = w;
-    if (c->Kind() != ControlKind::SpeedButton) {
-      toolRow = nullptr;
-      host->layout()->addWidget(w);
+    if (!vertical) {
+      host->layout()->addWidget(IsRange(*c) ? WithValue(*c, w) : w);
       continue;
     }
-    if (!toolRow) {
-      toolRow = new QHBoxLayout;
-      toolRow->setSpacing(2);
-      static_cast<QBoxLayout*>(host->layout())->addLayout(toolRow);
-      toolRow->addStretch(1);
+    const ControlKind kind = c->Kind();
+    if (kind != ControlKind::SpeedButton) toolRow = nullptr;
+    if (kind != ControlKind::Button) buttonRow = nullptr;
+    if (kind == ControlKind::Label && i + 1 < children.size() && IsField(*children[i + 1])) {
+      Control* field = children[i + 1];
+      QWidget* fw = MakeWidget(*field, host);
+      if (fw) {
+        widgets_[field->Name()] = fw;
+        if (!form) {
+          form = new QFormLayout;
+          form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+          box->addLayout(form);
+        }
+        form->addRow(w, IsRange(*field) ? WithValue(*field, fw) : fw);
+        ++i;
+        continue;
+      }
     }
-    toolRow->insertWidget(toolRow->count() - 1, w);
+    form = nullptr;
+    if (kind == ControlKind::Button) {
+      if (!buttonRow) {
+        buttonRow = new QHBoxLayout;
+        box->addLayout(buttonRow);
+        buttonRow->addStretch(1);
+      }
+      buttonRow->insertWidget(buttonRow->count() - 1, w);
+      continue;
+    }
+    if (kind == ControlKind::SpeedButton) {
+      if (!toolRow) {
+        toolRow = new QHBoxLayout;
+        toolRow->setSpacing(2);
+        box->addLayout(toolRow);
+        toolRow->addStretch(1);
+      }
+      toolRow->insertWidget(toolRow->count() - 1, w);
+      continue;
+    }
+    box->addWidget(IsRange(*c) ? WithValue(*c, w) : w);
   }
 }
 
@@ -165,7 +399,7 @@ QWidget* WindowView::MakeWidget(Control& c, QWidget* host) {
         page->setObjectName(Q(sheet->Name()));
         page->setLayout(new QVBoxLayout);
         BuildChildren(sheet, page);
-        static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
+        FoldIntoColumns(page);
         tabs->addTab(page, Q(sheet->Caption()));
         widgets_[sheet->Name()] = page;
         Follow(*sheet, page, [sheet, tabs, page] {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <map>
 
+#include "ui/containers.h"
 #include "ui/menu_item.h"
 #include "ui/window.h"
 
@@ -29,6 +30,10 @@ class WindowView : public QMainWindow {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void BuildBars();
+  void BuildStatusBar(Panel& panel);
+  void PlaceContent(QWidget* content);
+  void FoldIntoColumns(QWidget* host);
   void BuildChildren(const Control* parent, QWidget* host);
   QWidget* MakeWidget(Control& c, QWidget* host);
   void BuildMenu(MenuItem& item, QMenu* into);
@@ -38,6 +43,8 @@ class WindowView : public QMainWindow {
   Window& model_;
   int token_;
   std::map<std::string, QWidget*> widgets_;
+  int toolBarsHeight_ = 0;
+  bool statusBarUsed_ = false;
 };
 
 }  // namespace orniva

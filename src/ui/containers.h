@@ -22,9 +22,22 @@ class Panel : public Control {
   // window is built).
   bool Horizontal() const { return horizontal_; }
   void SetHorizontal(bool horizontal) { horizontal_ = horizontal; }
+  // A panel of a window's tool bars: its row (1, 2...; 0 when it is not on
+  // a tool bar) and its place along that row. The status bar is one panel
+  // along the window's bottom edge.
+  int ToolBarRow() const { return toolBarRow_; }
+  int ToolBarOrder() const { return toolBarOrder_; }
+  void SetToolBar(int row, int order) {
+    toolBarRow_ = row;
+    toolBarOrder_ = order;
+  }
+  bool StatusBar() const { return statusBar_; }
+  void SetStatusBar(bool statusBar) { statusBar_ = statusBar; }
   std::function<void()> OnClick;
 
  private:
+  int toolBarRow_ = 0, toolBarOrder_ = 0;
+  bool statusBar_ = false;
   bool horizontal_ = false;
   Bgr color_{};
   bool colorSet_ = false;

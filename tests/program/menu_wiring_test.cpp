@@ -2,6 +2,9 @@
 // page they name.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "acquisition/camera_commands.h"
 #include "acquisition/tfrm_ressources.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/tfrm_script.h"
@@ -35,6 +38,8 @@ TEST_P(MainMenu, ShowsItsWindowOnItsPage) {
   HeadlessDialogs dialogs;
   Program program(loop, dialogs);
   program.Activate();
+  // (The telescope menu waits for a mount interface.)
+  program.Get<TFRM_Pref>().RDB_LX200.Click();
   const MenuCase& c = GetParam();
   MenuItem* item = program.Main().FindAs<MenuItem>(c.item);
   ASSERT_NE(item, nullptr);
@@ -82,8 +87,113 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"MNU_Planificateur", "TFRM_Planificateur", nullptr},
         MenuCase{"MNU_Scripts", "TFRM_Script", nullptr},
         MenuCase{"MNU_Options", "TFRM_Pref", nullptr},
-        MenuCase{"MNU_Ressources", "TFRM_Ressources", nullptr}),
+        MenuCase{"MNU_Ressources", "TFRM_Ressources", nullptr},
+        MenuCase{"MNU_Telescope", "TFRM_Raquette", nullptr},
+        MenuCase{"MNU_MiseEnStation", "TFRM_MiseEnStation", nullptr},
+        MenuCase{"MNU_ErrPeriod", "TFRM_ErrPeriod", nullptr}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.item); });
+
+// What a click changed that a person would see: the windows on screen, the
+// dialogs asked, the cameras' states, the menu checks and button states.
+struct Seen {
+  std::vector<std::string> windows;
+  size_t dialogs = 0;
+  std::vector<int> states;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen Look(Program& program, HeadlessDialogs& dialogs) {
+  Seen seen;
+  for (Window* w : program.App().Windows())
+    if (w->Visible()) seen.windows.push_back(w->Name());
+  seen.dialogs = dialogs.History().size();
+  TFRM_Alv& alv = program.Main();
+  for (int camera : {1, 2}) seen.states.push_back(alv.Online(camera));
+  for (Control* c : alv.Controls()) {
+    if (auto* m = dynamic_cast<MenuItem*>(c)) seen.states.push_back(m->Checked());
+    if (auto* b = dynamic_cast<SpeedButton*>(c)) seen.states.push_back(b->Down());
+  }
+  return seen;
+}
+
+// Every menu item and tool-bar button of the main window does something a
+// person sees (a window comes up, a dialog asks, a camera or a mode changes)
+// before or after the cameras start; the ones whose window page or
+// operation is not built yet are greyed, and listed.
+TEST(MainWindowWalk, EveryItemAndButtonDoesSomethingOrIsGreyed) {
+  VirtualEventLoop loop;
+  HeadlessDialogs dialogs;
+  Program program(loop, dialogs);
+  program.Activate();
+  TFRM_Alv& alv = program.Main();
+  CameraCommands& cams = program.Cameras();
+  bool camerasOn = false, imageMode = false;
+  auto online = [&] {
+    for (int camera : {1, 2}) {
+      if (!camerasOn) continue;
+      if (!alv.Online(camera)) {
+        dialogs.QueueChoice(static_cast<int>(cams.Source(camera).ListDrivers().size()) - 2);
+        cams.Controls(camera).MNU_Demarrer.Click();
+      }
+      if (imageMode) cams.Controls(camera).MNU_Image.Click();
+    }
+  };
+  std::set<std::string> walked, acted, enabled;
+  auto walk = [&](Control& c, const std::function<void()>& click) {
+    if (c.Name() == "MNU_Quitter") return;  // closes the program: last
+    walked.insert(c.Name());
+    online();
+    for (Window* w : program.App().Windows())
+      if (w != &alv) w->Hide();
+    if (!c.Enabled()) return;
+    enabled.insert(c.Name());
+    const Seen before = Look(program, dialogs);
+    click();
+    loop.RunFor(500);
+    if (!(Look(program, dialogs) == before)) acted.insert(c.Name());
+  };
+  std::function<void(MenuItem&)> items = [&](MenuItem& item) {
+    if (item.IsListMenu() || !item.Visible()) return;
+    if (item.Items().empty()) return walk(item, [&item] { item.Click(); });
+    for (MenuItem* child : item.Items()) items(*child);
+  };
+  auto everything = [&] {
+    for (Control* c : alv.Children(nullptr))
+      if (auto* item = dynamic_cast<MenuItem*>(c)) items(*item);
+    const std::vector<Control*> controls = alv.Controls();
+    for (Control* c : controls) {
+      auto* button = dynamic_cast<SpeedButton*>(c);
+      if (button && button->Visible())
+        walk(*button, [button] { button->MouseUp(MouseButton::Left); });
+    }
+  };
+  everything();
+  // Then with both cameras streaming and a mount interface chosen, then
+  // with the cameras in image mode.
+  camerasOn = true;
+  program.Get<TFRM_Pref>().RDB_LX200.Click();
+  everything();
+  imageMode = true;
+  everything();
+
+  std::vector<std::string> idle, greyed;
+  for (const std::string& name : walked) {
+    if (!enabled.count(name)) {
+      greyed.push_back(name);
+    } else if (!acted.count(name) && name.rfind("SPDB_F", 0) != 0) {
+      idle.push_back(name);  // (a function button without a script does nothing)
+    }
+  }
+  EXPECT_EQ(idle, std::vector<std::string>{});
+  // Built with the fish-eye page, the guided operations, and a script.
+  EXPECT_EQ(greyed,
+            (std::vector<std::string>{"MNU_Collimation", "MNU_Decl_Etoile", "MNU_Images_Oreilles",
+                                      "MNU_TailleOrientCapt", "SPDB_Abort", "SPDB_Arreter_Script",
+                                      "SPDB_Executer", "SPDB_Executer_Script", "SPDB_Oreilles",
+                                      "SPDB_Pauser_Script"}));
+  alv.MNU_Quitter.Click();
+  EXPECT_FALSE(alv.Visible());
+}
 
 // "Aide" (F1) hands the page beside the program to the desktop, or says that
 // it is not installed; "A propos..." names the catalogues' authors and

@@ -1,5 +1,7 @@
 #include "program/program.h"
 
+#include <filesystem>
+
 #include "acquisition/test_pattern.h"
 #include "acquisition/tfrm_fullscreen.h"
 #include "acquisition/tfrm_play_control.h"
@@ -68,8 +70,13 @@ constexpr WindowFactory kWindows[] = {
 
 Program::Program(EventLoop& loop, Dialogs& dialogs, std::function<void(const std::string&)> onStep)
     : OnStep(std::move(onStep)), app_(loop, dialogs), desktopOpen_(OpenWithDesktop) {
-  // The splash picture comes with the image files; the step keeps its place.
+  // The logo of the start folder, or the one shipped beside the program.
   Step("splash");
+  splash_ = std::make_unique<TFRM_Splash>(app_);
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  splash_->ShowLogo({(std::filesystem::current_path(error) / kLogoFile).string(),
+                     (exe.parent_path() / kLogoFile).string()});
   CreateWindows();
   Connect();
   main_->FormCreate();

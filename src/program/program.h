@@ -12,6 +12,7 @@
 #include "acquisition/display_host.h"
 #include "acquisition/file_commands.h"
 #include "acquisition/tfrm_alv.h"
+#include "acquisition/tfrm_splash.h"
 #include "automation/script_functions.h"
 #include "automation/tfrm_message.h"
 #include "automation/tfrm_progress.h"
@@ -40,6 +41,7 @@ class Program {
   ~Program();
 
   Application& App() { return app_; }
+  TFRM_Splash& Splash() { return *splash_; }
   TFRM_Alv& Main() { return *main_; }
   TFRM_Message& Message() { return *message_; }
   // The texts of the language applied last.
@@ -121,6 +123,7 @@ class Program {
   void ReadPlacements();
   Application app_;
   RecordingSoundPlayer recordingSound_;
+  std::unique_ptr<TFRM_Splash> splash_;  // shown before the others are made
   std::vector<std::unique_ptr<Window>> windows_;
   TFRM_Alv* main_ = nullptr;
   TFRM_Message* message_ = nullptr;

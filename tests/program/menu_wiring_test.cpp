@@ -4,8 +4,10 @@
 
 #include <set>
 
+#include "acquisition/bmp_file.h"
 #include "acquisition/camera_commands.h"
 #include "acquisition/tfrm_ressources.h"
+#include "acquisition/tfrm_splash.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/tfrm_script.h"
 #include "core/virtual_event_loop.h"
@@ -193,6 +195,36 @@ TEST(MainWindowWalk, EveryItemAndButtonDoesSomethingOrIsGreyed) {
                                       "SPDB_Pauser_Script"}));
   alv.MNU_Quitter.Click();
   EXPECT_FALSE(alv.Visible());
+}
+
+// The start-up window shows the logo of the start folder, centred and on
+// top, for six seconds; without the file it shows nothing and says nothing.
+TEST_F(StartDirectoryFixture, NoLogoFileShowsNoSplashAndNoMessage) {
+  auto program = Start(false);
+  EXPECT_FALSE(program->Splash().Visible());
+  EXPECT_TRUE(dialogs.History().empty());
+}
+
+TEST_F(StartDirectoryFixture, SplashShowsTheLogoForSixSeconds) {
+  Image logo(200, 100);
+  logo.Fill(Rgb(10, 20, 200));
+  const std::vector<uint8_t> bytes = EncodeBmp(logo);
+  std::ofstream(dir / kLogoFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  auto program = Start(false);
+  TFRM_Splash& splash = program->Splash();
+  ASSERT_TRUE(splash.Visible());
+  EXPECT_TRUE(splash.Borderless());
+  EXPECT_TRUE(splash.StayOnTop());
+  EXPECT_EQ(splash.Image1.Bitmap().Pixel(100, 50), Rgb(10, 20, 200));
+  const Bounds b = splash.GetBounds();
+  EXPECT_EQ(b.left, (program->App().ScreenWidth() - 200) / 2);
+  EXPECT_EQ(b.top, (program->App().ScreenHeight() - 100) / 2);
+  loop.RunFor(5900);
+  EXPECT_TRUE(splash.Visible());
+  loop.RunFor(200);
+  EXPECT_FALSE(splash.Visible());
 }
 
 // "Aide" (F1) hands the page beside the program to the desktop, or says that

@@ -41,6 +41,10 @@ TEST_F(ProgramFixture, EveryWindowIsCreatedHiddenInStartUpOrder) {
     names.push_back(w->Name());
     EXPECT_FALSE(w->Visible()) << w->Name();
   }
+  // The start-up picture comes first, before the windows are made.
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "TFRM_Splash");
+  names.erase(names.begin());
   EXPECT_EQ(names, kWindowOrder);
   program->Activate();
   EXPECT_TRUE(alv.Visible());

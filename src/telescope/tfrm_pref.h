@@ -141,6 +141,9 @@ class TFRM_Pref : public Window {
   // Motor speeds, kept in named speed sets: the current one's name (each set
   // is a section "Vitesse_Moteur." + name of the settings file).
   ComboBox CBX_Vitesse_Moteur{TBS_Vitesses, "CBX_Vitesse_Moteur", {"Defaut"}, 0, true};
+  Button BTN_Nouveau_Vitesse{TBS_Vitesses, "BTN_Nouveau_Vitesse", "Ajouter"};
+  Button BTN_Sup_Vitesse{TBS_Vitesses, "BTN_Sup_Vitesse", "Suppr."};
+  Button BTN_Enregistrer_Vitesse{TBS_Vitesses, "BTN_Enregistrer_Vitesse", "Enregistrer"};
   NumEdit TNI_Vitesse_Est{TBS_Vitesses, "TNI_Vitesse_Est", 15, 3};
   NumEdit TNI_Vitesse_Ouest{TBS_Vitesses, "TNI_Vitesse_Ouest", 15, 3};
   NumEdit TNI_Vitesse_Nord{TBS_Vitesses, "TNI_Vitesse_Nord", 15, 3};

@@ -1,10 +1,21 @@
 # Fails when the simulated observatory includes a window (it knows none: the
-# program connects it to the windows), or when the program's wiring looks a
+# program connects it to the windows), when the telescope subsystem includes
+# a platform or simulator header, or when the program's wiring looks a
 # control up by its name instead of reaching it as a typed member.
 set(bad "")
 file(GLOB_RECURSE simFiles ${ROOT}/src/sim/*.h ${ROOT}/src/sim/*.cpp)
 foreach(f IN LISTS simFiles)
   file(STRINGS ${f} lines REGEX "#include *\"[a-z]+/tfrm_|#include *\"ui/")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+# The telescope subsystem declares the serial, port-line and driver
+# interfaces it uses; src/platform implements them and the program hands
+# them over.
+file(GLOB_RECURSE telescopeFiles ${ROOT}/src/telescope/*.h ${ROOT}/src/telescope/*.cpp)
+foreach(f IN LISTS telescopeFiles)
+  file(STRINGS ${f} lines REGEX "#include *\"(platform|sim)/")
   if(lines)
     list(APPEND bad "${f}: ${lines}")
   endif()

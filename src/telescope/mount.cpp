@@ -25,6 +25,9 @@ Mount::Mount(TFRM_Pref& pref, TFRM_Prg_Suivi& suivi, TFRM_ComTrafic& trafic, Ser
       ports_(ports),
       port_(port),
       lx200_(suivi.Loop(), ports, kMountSlot) {
+  // The COM table starts as the serial layer's own: the system's usual
+  // devices, until the settings file says otherwise.
+  pref_.MEMO_Ports_Serie.SetLines(ports_.DeviceLines());
   lx200_.Write = [this](const std::string& command) { SendMountString(kMountSlot, command); };
   lx200_.OnFailed = [this](const std::string& what) { LinkFailed(what); };
   for (RadioButton* r : {&pref_.RDB_Aucun, &pref_.RDB_LX200, &pref_.RDB_ASCOM, &pref_.RDB_Ruvena,

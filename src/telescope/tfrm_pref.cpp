@@ -1,11 +1,10 @@
 #include "telescope/tfrm_pref.h"
 
-#include "platform/serial_port.h"
+#include <cstdlib>
 
 namespace orniva {
 
 TFRM_Pref::TFRM_Pref(Application& app) : Window(app, "TFRM_Pref", "Préférences") {
-  MEMO_Ports_Serie.SetLines(ComDeviceTable::DefaultLines());
   for (NumEdit* e : {&TNI_Vitesse_Est, &TNI_Vitesse_Ouest, &TNI_Vitesse_Nord, &TNI_Vitesse_Sud})
     e->OnChange = [this] { ComputeSpeeds(); };
   CKB_Correct_Sid.OnClick = [this] { ComputeSpeeds(); };

@@ -55,6 +55,38 @@ MotionSettings TFRM_Pref::AxisSettings(int direction) const {
   return s;
 }
 
+namespace {
+SerialLineSettings LineSettings(const ComboBox& port, const ComboBox& baud, const ComboBox& parity,
+                                const ComboBox& bits, const ComboBox& stop) {
+  SerialLineSettings line;
+  line.device = SerialItemDevice(port.Text());
+  line.baud = std::atoi(baud.Text().c_str());
+  line.parity = ParityCode(parity.Text());
+  line.dataBits = std::atoi(bits.Text().c_str());
+  line.stopBits = StopBitsCode(stop.Text());
+  return line;
+}
+}  // namespace
+
+MountLinkSettings TFRM_Pref::LinkSettings() const {
+  MountLinkSettings s;
+  s.mountLine = LineSettings(CBX_AG_PortSerie, CBX_AG_Vitesse, CBX_AG_Parite, CBX_AG_Databits,
+                             CBX_AG_StopBits);
+  s.focusLine = LineSettings(CBX_AG_Focus_PortSerie, CBX_AG_Focus_Vitesse, CBX_AG_Focus_Parite,
+                             CBX_AG_Focus_Databits, CBX_AG_Focus_StopBits);
+  s.mountUart = SerialItemAddress(CBX_AG_PortSerie.Text());
+  s.mountParallel = ParallelItemAddress(CBX_AG_PortParallele.Text());
+  s.focusParallel = ParallelItemAddress(CBX_AG_Focus_PortParallele.Text());
+  s.pulseMs = SPED_Duree_impulsions.Value();
+  s.maxPulseMs = SPED_Impulsions_Maxi.Value();
+  for (int d = kEast; d <= kSouth; ++d) {
+    s.pins[d] = Pin(d);
+    s.activeValues[d] = ActiveValue(d);
+  }
+  s.driverDevice = EDT_ASCOM_Telescope.Text();
+  return s;
+}
+
 int TFRM_Pref::Pin(int direction) const {
   const NumEdit* e[] = {nullptr, &TNI_Bit_Est, &TNI_Bit_Ouest, &TNI_Bit_Nord, &TNI_Bit_Sud};
   return direction >= 1 && direction <= 4 ? static_cast<int>(e[direction]->Value()) : 2;

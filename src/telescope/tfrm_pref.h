@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "telescope/mount_kernels.h"
+#include "telescope/mount_link_settings.h"
 #include "telescope/pref_pages.h"
 #include "ui/controls.h"
 
@@ -172,6 +173,8 @@ class TFRM_Pref : public Window {
   void ComputeSpeeds();
   // The settings of the axis of a direction.
   MotionSettings AxisSettings(int direction) const;
+  // What the mount links use of these pages, as plain values.
+  MountLinkSettings LinkSettings() const;
   // The pin (2..9) and active value (0/1) of a direction.
   int Pin(int direction) const;
   int ActiveValue(int direction) const;

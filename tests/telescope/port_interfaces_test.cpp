@@ -297,7 +297,7 @@ struct DriverFixture : MountFixture {
 };
 
 TEST_F(DriverFixture, GuidePulsesCarryTheDriversDirectionsAndRepeatWhileHeld) {
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected());
   calls.clear();
   for (int dir : {kEast, kWest, kNorth, kSouth}) mount.StartMotion(dir, true, false, 100);
@@ -331,7 +331,7 @@ TEST_F(DriverFixture, GuidePulsesCarryTheDriversDirectionsAndRepeatWhileHeld) {
 // waits for it and goes out; one that cannot go out within its limit is
 // reported, never lost in silence.
 TEST_F(DriverFixture, PulsesRefusedWhileTheDriverIsBusyAreSentOrReported) {
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected());
   auto& driver = static_cast<RecordingDriver&>(*mount.Driver());
   calls.clear();
@@ -409,7 +409,7 @@ std::string InterfaceName(const ::testing::TestParamInfo<Mount::Interface>& info
 
 TEST_P(BacklashFixture, AddedOnlyWhenTheAxisReversesItsLastStoppedMotion) {
   Choose(GetParam());
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected());
   pref.TNI_Jeu_AD.SetValue(50);
   pref.TNI_Jeu_Dec.SetValue(50);

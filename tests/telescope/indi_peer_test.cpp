@@ -148,6 +148,15 @@ struct IndiServer {
   }
 };
 
+// Greenwich mean sidereal time now, in hours.
+double GreenwichSiderealHours() {
+  const double unixDays =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() /
+      86400.0;
+  const double sinceJ2000 = unixDays + 2440587.5 - 2451545.0;
+  return std::fmod(18.697374558 + 24.06570982441908 * sinceJ2000, 24.0);
+}
+
 struct IndiFixture : MountFixture {
   IndiServer server;
   void SetUp() override {
@@ -197,9 +206,12 @@ TEST_F(IndiFixture, ConnectGotoSyncAbortAndPulses) {
   ASSERT_TRUE(mount.Driver()->Answer().canPulseGuide);
 
   Poll();
-  const double startRa = mount.ra;
-  // GOTO two hours west of the start, at +30 degrees.
-  const double ra = std::fmod(startRa + 1296000 - 2 * 54000, 1296000), dec = 30 * 3600;
+  // GOTO two hours west of the meridian, at +30 degrees, so that the
+  // simulator's German mount ends on its usual pier side whatever the time
+  // of day. The simulator is at longitude 0 (no site given), where the
+  // local sidereal time is Greenwich's.
+  const double ra = std::fmod((GreenwichSiderealHours() - 2) * 54000 + 2 * 1296000.0, 1296000),
+               dec = 30 * 3600;
   auto slewStart = Clock::now();
   mount.GotoCoordinates(ra, dec);
   EXPECT_TRUE(mount.GotoInProgress());

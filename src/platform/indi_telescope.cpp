@@ -3,6 +3,8 @@
 #include <libindi/baseclient.h>
 #include <libindi/basedevice.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cmath>
 
@@ -111,6 +113,10 @@ void IndiTelescope::SplitDevice(const std::string& text, std::string& name, std:
 
 IndiTelescope::IndiTelescope(EventLoop& loop)
     : loop_(loop), client_(std::make_unique<Client>()), alive_(std::make_shared<bool>(true)) {
+  // A server that goes away while the client writes to it (stopped, or the
+  // network lost during a disconnect still under way) must end the link,
+  // not the program: the write fails with EPIPE instead of raising SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   std::weak_ptr<bool> alive = alive_;
   client_->onServerLost = [this, alive](const std::string& why) {
     // From libindi's thread: hand it to the loop.

@@ -51,6 +51,7 @@ class SerialPorts : public SerialPortSlots {
 
   ComDeviceTable& Devices() { return devices_; }
   void SetDeviceLines(const std::vector<std::string>& lines) override { devices_.SetLines(lines); }
+  std::vector<std::string> DeviceLines() const override { return devices_.Lines(); }
   std::string DevicePath(const std::string& comName) const override {
     return devices_.DevicePath(comName);
   }

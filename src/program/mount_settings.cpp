@@ -1,5 +1,7 @@
 #include "program/mount_settings.h"
 
+#include "program/preference_settings.h"
+
 #include <span>
 #include <string>
 
@@ -156,6 +158,25 @@ std::string SpeedSetName(const P& pref) {
 
 }  // namespace
 
+void ReadSpeedSet(const IniFile& file, const std::string& section, TFRM_Pref& pref) {
+  ReadNumbers(file, section, pref, kSpeedSet);
+  for (const PercentKey& k : kSpeedSetPercents)
+    (pref.*k.edit).SetValue(file.ReadInteger(section, k.key, k.defaultValue));
+  ReadRadios(file, section, pref, kInertiaDec);
+  ReadRadios(file, section, pref, kInertiaRa);
+  pref.CKB_Correct_Sid.SetChecked(file.ReadBool(section, "CKB_Correct_SID", true));
+  pref.ComputeSpeeds();
+}
+
+void WriteSpeedSet(IniFile& file, const std::string& section, const TFRM_Pref& pref) {
+  WriteNumbers(file, section, pref, kSpeedSet);
+  for (const PercentKey& k : kSpeedSetPercents)
+    file.WriteInteger(section, k.key, (pref.*k.edit).Value());
+  WriteRadios(file, section, pref, kInertiaDec);
+  WriteRadios(file, section, pref, kInertiaRa);
+  file.WriteBool(section, "CKB_Correct_SID", pref.CKB_Correct_Sid.Checked());
+}
+
 void ReadMountSettings(const IniFile& file, TFRM_Pref& pref) {
   for (const LineKey& k : kLines) {
     (pref.*k.mount)
@@ -177,17 +198,9 @@ void ReadMountSettings(const IniFile& file, TFRM_Pref& pref) {
     (pref.*k.box).SetChecked(file.ReadBool(kGoto, k.key, false));
   for (const TextKey& k : kGotoTexts) (pref.*k.edit).SetText(file.ReadString(kGoto, k.key, ""));
 
-  ComboBox& sets = pref.CBX_Vitesse_Moteur;
-  sets.SetItems(ProfileNames(file, kSpeedPrefix));
-  sets.SetText(file.ReadString(kPrefs, kCurrentSpeedSet, "Defaut"));
-  const std::string section = kSpeedPrefix + SpeedSetName(pref);
-  ReadNumbers(file, section, pref, kSpeedSet);
-  for (const PercentKey& k : kSpeedSetPercents)
-    (pref.*k.edit).SetValue(file.ReadInteger(section, k.key, k.defaultValue));
-  ReadRadios(file, section, pref, kInertiaDec);
-  ReadRadios(file, section, pref, kInertiaRa);
-  pref.CKB_Correct_Sid.SetChecked(file.ReadBool(section, "CKB_Correct_SID", true));
-  pref.ComputeSpeeds();
+  FillProfileList(pref.CBX_Vitesse_Moteur, file, kSpeedPrefix,
+                  file.ReadString(kPrefs, kCurrentSpeedSet, "Defaut"));
+  ReadSpeedSet(file, kSpeedPrefix + SpeedSetName(pref), pref);
 }
 
 void WriteMountSettings(IniFile& file, const TFRM_Pref& pref) {
@@ -206,15 +219,15 @@ void WriteMountSettings(IniFile& file, const TFRM_Pref& pref) {
   for (const CheckKey& k : kGotoChecks) file.WriteBool(kGoto, k.key, (pref.*k.box).Checked());
   for (const TextKey& k : kGotoTexts) file.WriteString(kGoto, k.key, (pref.*k.edit).Text());
 
-  const std::string name = SpeedSetName(pref);
+  // No set current (the last one was erased): the defaults at the next
+  // start, and nothing written back.
+  const std::string& name = pref.CBX_Vitesse_Moteur.Text();
+  if (name.empty()) {
+    file.WriteString(kPrefs, kCurrentSpeedSet, "Defaut");
+    return;
+  }
   file.WriteString(kPrefs, kCurrentSpeedSet, name);
-  const std::string section = kSpeedPrefix + name;
-  WriteNumbers(file, section, pref, kSpeedSet);
-  for (const PercentKey& k : kSpeedSetPercents)
-    file.WriteInteger(section, k.key, (pref.*k.edit).Value());
-  WriteRadios(file, section, pref, kInertiaDec);
-  WriteRadios(file, section, pref, kInertiaRa);
-  file.WriteBool(section, "CKB_Correct_SID", pref.CKB_Correct_Sid.Checked());
+  WriteSpeedSet(file, kSpeedPrefix + name, pref);
 }
 
 }  // namespace orniva

@@ -10,6 +10,10 @@ namespace orniva {
 // focuser link of [Focus], the end-of-GOTO actions of [GOTOManagement], and
 // the current motor-speed set: its name in [Prefs] and its section
 // "Vitesse_Moteur." + name (speeds, backlash, inertia, sidereal correction).
+// A motor-speed set: speeds, backlash, inertia and the sidereal correction
+// of a section "Vitesse_Moteur." + name (the effective speeds follow).
+void ReadSpeedSet(const IniFile& file, const std::string& section, TFRM_Pref& pref);
+void WriteSpeedSet(IniFile& file, const std::string& section, const TFRM_Pref& pref);
 void ReadMountSettings(const IniFile& file, TFRM_Pref& pref);
 void WriteMountSettings(IniFile& file, const TFRM_Pref& pref);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "program/mount_settings.h"
 #include "program/preference_settings.h"
 #include "settings/ini_file.h"
 
@@ -16,6 +17,9 @@ struct ProfileKind {
   std::function<void(const IniFile&, const std::string&)> read;
   std::function<void(IniFile&, const std::string&)> write;
   std::function<void()> loaded;  // what follows a choice in the list
+  // "Suppr." then chooses and loads the entry that took the erased one's
+  // place (the motor-speed sets); otherwise the erased name stays typed.
+  bool chooseFollowing = false;
 };
 
 bool UsableName(const std::string& name) {
@@ -72,11 +76,13 @@ void Connect(Button& add, Button& erase, Button& save, std::shared_ptr<ProfileKi
     items.erase(items.begin() + index);
     kind->list.SetItems(items);
     kind->list.SetItemIndex(-1);
-    kind->list.SetText(name);
+    kind->list.SetText(kind->chooseFollowing ? "" : name);
     withFile([kind, name](IniFile& file) {
       file.EraseSection(kind->prefix + name);
       return true;
     });
+    if (kind->chooseFollowing && index < static_cast<int>(items.size()))
+      kind->list.SelectFromUser(index);
   };
   save.OnClick = [kind, withFile, checkedName] {
     const std::string name = checkedName();
@@ -108,6 +114,15 @@ void ConnectProfiles(TFRM_Pref& pref, TFRM_Tool_Mesures& mesures, TFRM_Message& 
       [&mesures] { mesures.CameraSettingsChanged(true); }});
   Connect(camera.BTN_Nouveau_Camera, camera.BTN_Sup_Camera, camera.BTN_Enregistrer_Camera,
           cameraKind, message, settingsPath);
+  auto speedKind = std::make_shared<ProfileKind>(
+      ProfileKind{pref.CBX_Vitesse_Moteur,
+                  "Vitesse_Moteur.",
+                  [&pref](const IniFile& f, const std::string& s) { ReadSpeedSet(f, s, pref); },
+                  [&pref](IniFile& f, const std::string& s) { WriteSpeedSet(f, s, pref); },
+                  {},
+                  true});
+  Connect(pref.BTN_Nouveau_Vitesse, pref.BTN_Sup_Vitesse, pref.BTN_Enregistrer_Vitesse, speedKind,
+          message, settingsPath);
 }
 
 }  // namespace orniva

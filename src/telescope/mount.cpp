@@ -5,6 +5,7 @@
 
 #include "core/event_loop.h"
 #include "core/rounding.h"
+#include "telescope/tfrm_pref.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 
@@ -25,6 +26,9 @@ Mount::Mount(TFRM_Pref& pref, TFRM_Prg_Suivi& suivi, TFRM_ComTrafic& trafic, Ser
       ports_(ports),
       port_(port),
       lx200_(suivi.Loop(), ports, kMountSlot) {
+  // The COM table starts as the serial layer's own: the system's usual
+  // devices, until the settings file says otherwise.
+  pref_.MEMO_Ports_Serie.SetLines(ports_.DeviceLines());
   lx200_.Write = [this](const std::string& command) { SendMountString(kMountSlot, command); };
   lx200_.OnFailed = [this](const std::string& what) { LinkFailed(what); };
   for (RadioButton* r : {&pref_.RDB_Aucun, &pref_.RDB_LX200, &pref_.RDB_ASCOM, &pref_.RDB_Ruvena,
@@ -72,6 +76,7 @@ Mount::Interface Mount::Chosen() const {
 }
 
 MountLink* Mount::Link() {
+  settings_ = pref_.LinkSettings();
   const Interface chosen = Chosen();
   if (chosen != wireKind_) {
     wire_ = MakeMountLink(chosen, *this);
@@ -82,10 +87,11 @@ MountLink* Mount::Link() {
 
 void Mount::SetButtons() {
   bool none = Chosen() == Interface::None;
+  const bool connecting = Connecting();
   for (RadioButton* r : {&pref_.RDB_Aucun, &pref_.RDB_LX200, &pref_.RDB_ASCOM, &pref_.RDB_Ruvena,
                          &pref_.RDB_Marvane, &pref_.RDB_Telkor})
-    r->SetEnabled(!connected_);
-  pref_.BTN_Connecter.SetEnabled(!connected_ && !none);
+    r->SetEnabled(!connected_ && !connecting);
+  pref_.BTN_Connecter.SetEnabled(!connected_ && !none && !connecting);
   for (Button* c : {&pref_.BTN_Deconnecter, &pref_.BTN_N, &pref_.BTN_S, &pref_.BTN_E, &pref_.BTN_O,
                     &pref_.BTN_Stop})
     c->SetEnabled(connected_);
@@ -163,17 +169,39 @@ void Mount::ReadDataLines() {
 }
 
 uint16_t Mount::LptAddress() const {
-  return ParallelItemAddress(pref_.CBX_AG_PortParallele.Text());
+  return settings_.mountParallel;
 }
 
-void Mount::OpenLink(int slot, const ComboBox& port, const ComboBox& baud, const ComboBox& parity,
-                     const ComboBox& bits, const ComboBox& stop) {
+void Mount::OpenLink(int slot, const SerialLineSettings& line) {
   ports_.SetDeviceLines(pref_.MEMO_Ports_Serie.Lines());
-  ports_.OpenCom(slot, SerialItemDevice(port.Text()));
-  ports_.SetCom(slot, std::atoi(baud.Text().c_str()), ParityCode(parity.Text()),
-                std::atoi(bits.Text().c_str()), StopBitsCode(stop.Text()));
+  ports_.OpenCom(slot, line.device);
+  ports_.SetCom(slot, line.baud, line.parity, line.dataBits, line.stopBits);
   ports_.SetTimeout(slot, 1000, 100);
   ports_.SetBuf(slot, 4096, 4096);
+}
+
+void Mount::DriverConnecting() {
+  pref_.PNL_ASCOM_Etat.SetCaption("Connexion...");
+  pref_.PNL_ASCOM_Etat.SetColor({0, 255, 255});
+  SetButtons();
+}
+
+void Mount::DriverConnected(bool connected, const std::string& why) {
+  connected_ = connected;
+  pref_.PNL_ASCOM_Etat.SetCaption("");
+  pref_.PNL_ASCOM_Etat.SetColor(connected ? Bgr{0, 255, 0} : Bgr{0, 0, 255});
+  SetButtons();
+  if (!connected)
+    pref_.App().Dlg().MessageBox("Impossible de se connecter au télescope, erreur 206\n" +
+                                     pref_.EDT_ASCOM_Telescope.Text() +
+                                     (why.empty() ? "" : " : " + why),
+                                 "Telescope", MessageKind::Error, MessageButtons::Ok);
+}
+
+void Mount::ShowRelayBits(uint8_t value) {
+  std::string bits;
+  for (int b = 7; b >= 0; --b) bits += ((value >> b) & 1) ? '1' : '0';
+  pref_.EDT_TestValue.SetText(bits);
 }
 
 // A link that failed while in use (mount unplugged, device gone): say so,
@@ -213,7 +241,8 @@ bool Mount::ConnectMount() {
 }
 
 void Mount::DisconnectMount() {
-  if (connected_) {
+  // A connection under way is abandoned too.
+  if (connected_ || Connecting()) {
     if (MountLink* link = Link()) link->Disconnect();
   }
   lx200_.Clear();
@@ -503,9 +532,7 @@ void Mount::DeadReckon() {
 // failure closes the link and is reported on the status line.
 void Mount::SendFocusCommand(const std::string& command) {
   try {
-    if (!ports_.IsOpen(kFocusSlot))
-      OpenLink(kFocusSlot, pref_.CBX_AG_Focus_PortSerie, pref_.CBX_AG_Focus_Vitesse,
-               pref_.CBX_AG_Focus_Parite, pref_.CBX_AG_Focus_Databits, pref_.CBX_AG_Focus_StopBits);
+    if (!ports_.IsOpen(kFocusSlot)) OpenLink(kFocusSlot, pref_.LinkSettings().focusLine);
     SendMountString(kFocusSlot, command);
   } catch (const ExCom& e) {
     ports_.CloseCom(kFocusSlot);
@@ -530,7 +557,7 @@ void Mount::StartPortLines() {
   controlShadow_ = kControlAtStart;
   if (!pref_.RDB_Marvane.Checked() && !pref_.RDB_Focus_Marvane.Checked()) return;
   const uint16_t focus = ParallelItemAddress(pref_.CBX_AG_Focus_PortParallele.Text());
-  const uint16_t mount = LptAddress();
+  const uint16_t mount = ParallelItemAddress(pref_.CBX_AG_PortParallele.Text());
   WritePortByte(focus + 2, controlShadow_);
   if (pref_.RDB_Marvane.Checked() && mount != focus) WritePortByte(mount + 2, controlShadow_);
 }

@@ -7,15 +7,17 @@
 
 #include "telescope/lx200_link.h"
 #include "telescope/mount_kernels.h"
+#include "telescope/mount_link_settings.h"
 #include "telescope/mount_links.h"
 #include "telescope/port_lines.h"
 #include "telescope/serial_port_slots.h"
 #include "telescope/telescope_driver.h"
 #include "telescope/tfrm_com_trafic.h"
-#include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_prg_suivi.h"
 
 namespace orniva {
+
+class TFRM_Pref;
 
 // What the mount layer tells the rest of the program; the program object
 // wires these to the message window, the sound player, the script runner,
@@ -44,7 +46,8 @@ struct MountHooks {
 // GOTO, sync, position polling and the focuser, reading its settings from
 // the preferences and timing motions with the timers of TFRM_Prg_Suivi.
 // What every interface shares is here; the protocol of each is in its
-// MountLink, made from the interface chosen in the preferences.
+// MountLink, made from the interface chosen in the preferences, which sees
+// the preferences only as the plain MountLinkSettings they fill.
 class Mount {
  public:
   using Interface = MountInterface;
@@ -58,6 +61,8 @@ class Mount {
   // kPulseRetryMs, and given up (with a status line) after kPulseWaitLimitMs.
   static constexpr int kPulseRetryMs = 10;
   static constexpr int64_t kPulseWaitLimitMs = 1000;
+  // The longest a telescope driver may take to connect.
+  static constexpr int kConnectLimitMs = 15000;
   static constexpr uint8_t kControlAtStart = 0x0B;
 
   Mount(TFRM_Pref& pref, TFRM_Prg_Suivi& suivi, TFRM_ComTrafic& trafic, SerialPortSlots& ports,
@@ -68,6 +73,11 @@ class Mount {
 
   Interface Chosen() const;
   bool Connected() const { return connected_; }
+  // The link is on its way to the mount (the telescope driver connects on
+  // its worker): neither connected nor free to connect again.
+  bool Connecting() const { return wire_ && wire_->Connecting(); }
+  // The preferences as the links see them, as of the last request.
+  const MountLinkSettings& Settings() const { return settings_; }
 
   // Each returns whether something started: false with interface "Aucune",
   // a link that cannot be opened, a motion reduced to nothing, or a GOTO the
@@ -140,8 +150,13 @@ class Mount {
   void ConnectClick();
   void TestButton(int direction, bool down);
   bool EnsureConnected();
-  void OpenLink(int slot, const ComboBox& port, const ComboBox& baud, const ComboBox& parity,
-                const ComboBox& bits, const ComboBox& stop);
+  void OpenLink(int slot, const SerialLineSettings& line);
+  // The telescope driver's connection, as the preferences show it: under
+  // way, then its outcome (a failure also in a message box).
+  void DriverConnecting();
+  void DriverConnected(bool connected, const std::string& why);
+  // The relay bits as the test field of the preferences shows them.
+  void ShowRelayBits(uint8_t bits);
   bool StartReal(int direction, bool durationGiven, bool applyGuideSettings, double amount);
   void StopReal(int direction);
   void ArmAxis(int direction, int64_t intervalMs);
@@ -169,6 +184,7 @@ class Mount {
   Lx200Link lx200_;  // the LX200 conversation on the mount slot
   std::unique_ptr<MountLink> wire_;
   Interface wireKind_ = Interface::None;
+  MountLinkSettings settings_;
 
   bool connected_ = false;
   bool focusConnected_ = false;

@@ -1,15 +1,11 @@
 #include "telescope/mount_links.h"
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <string>
-#include <thread>
 
 #include "core/rounding.h"
 #include "telescope/mount.h"
-#include "ui/application.h"
-#include "ui/dialogs.h"
 
 namespace orniva {
 
@@ -70,8 +66,7 @@ class Lx200MountLink : public MountLink {
 
   bool Connect() override {
     Mount& m = mount_;
-    m.OpenLink(Mount::kMountSlot, m.pref_.CBX_AG_PortSerie, m.pref_.CBX_AG_Vitesse,
-               m.pref_.CBX_AG_Parite, m.pref_.CBX_AG_Databits, m.pref_.CBX_AG_StopBits);
+    m.OpenLink(Mount::kMountSlot, m.Settings().mountLine);
     m.connected_ = true;
     if (m.Hooks.HandPadRate) {
       const int rate = m.Hooks.HandPadRate();
@@ -185,7 +180,7 @@ class Lx200MountLink : public MountLink {
   // whoever waits for it is released.
   void StopUnendedGoto(const std::string& why) {
     Mount& m = mount_;
-    const std::string device = SerialItemDevice(m.pref_.CBX_AG_PortSerie.Text());
+    const std::string& device = m.Settings().mountLine.device;
     m.lx200_.Clear();
     m.lx200_.Send("#:Q#");
     m.suivi_.TMR_ScopePosition.Stop();
@@ -214,10 +209,10 @@ class PulseMountLink : public MountLink {
     int64_t pulse;
     if (!continuous) {
       m.remaining_[axis] = durationMs;
-      pulse = std::min<int64_t>(m.pref_.SPED_Impulsions_Maxi.Value(), durationMs);
+      pulse = std::min<int64_t>(m.Settings().maxPulseMs, durationMs);
       m.ArmAxis(direction, pulse);
     } else {
-      const int64_t length = m.pref_.SPED_Duree_impulsions.Value();
+      const int64_t length = m.Settings().pulseMs;
       pulse = length;
       m.remaining_[axis] = static_cast<int64_t>(kContinuous);
       m.ArmAxis(direction, Trunc(static_cast<double>(length) * 0.9));
@@ -238,7 +233,7 @@ class PulseMountLink : public MountLink {
     // Pulses follow each other until the time is used up, or until the
     // direction is released for a motion without end.
     if (m.remaining_[axis] != static_cast<int64_t>(kContinuous))
-      m.remaining_[axis] -= m.pref_.SPED_Impulsions_Maxi.Value();
+      m.remaining_[axis] -= m.Settings().maxPulseMs;
     (raAxis ? m.suivi_.EDT_DurRA : m.suivi_.EDT_DurDec).SetText(std::to_string(m.remaining_[axis]));
     if (m.remaining_[axis] > 0 && dir != 0 && m.moving_[dir & 3]) {
       m.StartReal(dir, true, false, static_cast<double>(m.remaining_[axis]));
@@ -260,8 +255,7 @@ class RuvenaMountLink : public PulseMountLink {
 
   bool Connect() override {
     Mount& m = mount_;
-    m.OpenLink(Mount::kMountSlot, m.pref_.CBX_AG_PortSerie, m.pref_.CBX_AG_Vitesse,
-               m.pref_.CBX_AG_Parite, m.pref_.CBX_AG_Databits, m.pref_.CBX_AG_StopBits);
+    m.OpenLink(Mount::kMountSlot, m.Settings().mountLine);
     return true;
   }
   bool CountsDownDuringGoto() const override { return false; }
@@ -281,41 +275,43 @@ class DriverMountLink : public PulseMountLink {
  public:
   using PulseMountLink::PulseMountLink;
   ~DriverMountLink() override {
-    if (retry_ != 0) mount_.suivi_.Loop().RemoveTimer(retry_);
+    for (EventLoop::TimerId t : {retry_, connectLimit_, handOverConnect_, handOverDisconnect_})
+      if (t != 0) mount_.suivi_.Loop().RemoveTimer(t);
   }
 
-  // Connecting and disconnecting wait for the driver (bounded): the
-  // preferences' buttons show the outcome at once.
+  // Connecting is a request like the others: the loop goes on while the
+  // driver reaches its server (up to kConnectLimitMs), and the answer comes
+  // back through the loop. Until then the link is "connecting" and a second
+  // connect is not started.
   bool Connect() override {
     Mount& m = mount_;
+    if (connecting_) return false;
     m.MakeDriver();
     if (!m.driver_) return false;
-    m.driver_->SetDevice(m.pref_.EDT_ASCOM_Telescope.Text());
-    const bool answered = m.driver_->Send(TelescopeDriver::Request::Connect, {}, 15000);
-    const bool connected = answered && m.driver_->Answer().connected;
-    if (!connected) {
-      const std::string why =
-          answered ? m.driver_->Answer().error : "pas de reponse du serveur INDI";
-      m.pref_.PNL_ASCOM_Etat.SetColor({0, 0, 255});
-      m.pref_.App().Dlg().MessageBox("Impossible de se connecter au télescope, erreur 206\n" +
-                                         m.pref_.EDT_ASCOM_Telescope.Text() +
-                                         (why.empty() ? "" : " : " + why),
-                                     "Telescope", MessageKind::Error, MessageButtons::Ok);
-    } else {
-      m.pref_.PNL_ASCOM_Etat.SetColor({0, 255, 0});
-    }
-    return connected;
+    CancelDisconnect();  // not handed over yet: the driver is still connected
+    m.driver_->SetDevice(m.Settings().driverDevice);
+    connecting_ = true;
+    const uint64_t attempt = ++attempt_;
+    connectLimit_ = m.suivi_.Loop().AddTimer(Mount::kConnectLimitMs, false, [this, attempt] {
+      connectLimit_ = 0;
+      if (attempt == attempt_) ConnectEnded(false, "pas de reponse du serveur INDI");
+    });
+    m.DriverConnecting();
+    HandOver(TelescopeDriver::Request::Connect, handOverConnect_,
+             [this, attempt](const TelescopeDriver::State& s) {
+               if (attempt == attempt_ && connecting_) ConnectEnded(s.connected, s.error);
+             });
+    return false;
   }
+  bool Connecting() const override { return connecting_; }
 
+  // The driver disconnects on its worker; the loop does not wait for it.
   void Disconnect() override {
     queue_.clear();
     pollPending_ = false;
-    TelescopeDriver* driver = mount_.driver_.get();
-    if (!driver) return;
-    // The request in flight is served within moments.
-    for (int tries = 0;
-         tries < 100 && !driver->Send(TelescopeDriver::Request::Disconnect, {}, 5000); ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (connecting_) AbandonConnect();
+    if (!mount_.driver_) return;
+    HandOver(TelescopeDriver::Request::Disconnect, handOverDisconnect_, {});
   }
 
   bool Busy() const override { return inFlight_ || !queue_.empty(); }
@@ -487,7 +483,53 @@ class DriverMountLink : public PulseMountLink {
     }
   }
 
+  // Hands a connect or disconnect to the driver, now or, while it serves
+  // another request, as soon as it is free (tried every kPulseRetryMs, for
+  // at most kConnectLimitMs); retry is the timer of those tries.
+  void HandOver(TelescopeDriver::Request request, EventLoop::TimerId& retry, Done done) {
+    EventLoop& loop = mount_.suivi_.Loop();
+    if (retry != 0) loop.RemoveTimer(retry);
+    retry = 0;
+    std::weak_ptr<bool> alive = alive_;
+    auto answer = [alive, done](const TelescopeDriver::State& s) {
+      if (!alive.expired() && done) done(s);
+    };
+    if (mount_.driver_->SendAsync(request, {}, answer)) return;
+    const int64_t since = loop.NowMs();
+    retry = loop.AddTimer(Mount::kPulseRetryMs, true, [this, request, &retry, answer, since] {
+      EventLoop& l = mount_.suivi_.Loop();
+      const bool handed = mount_.driver_ && mount_.driver_->SendAsync(request, {}, answer);
+      if (handed || !mount_.driver_ || l.NowMs() - since > Mount::kConnectLimitMs) {
+        l.RemoveTimer(retry);
+        retry = 0;
+      }
+    });
+  }
+  void CancelDisconnect() {
+    if (handOverDisconnect_ == 0) return;
+    mount_.suivi_.Loop().RemoveTimer(handOverDisconnect_);
+    handOverDisconnect_ = 0;
+  }
+  // The connect's answer, or its time limit: the mount layer shows it.
+  void ConnectEnded(bool connected, const std::string& why) {
+    AbandonConnect();
+    mount_.DriverConnected(connected, why);
+  }
+  void AbandonConnect() {
+    connecting_ = false;
+    ++attempt_;  // a late answer is nobody's
+    EventLoop& loop = mount_.suivi_.Loop();
+    for (EventLoop::TimerId* t : {&connectLimit_, &handOverConnect_})
+      if (*t != 0) {
+        loop.RemoveTimer(*t);
+        *t = 0;
+      }
+  }
+
   std::deque<Queued> queue_;
+  bool connecting_ = false;
+  uint64_t attempt_ = 0;  // the connect whose answer is awaited
+  EventLoop::TimerId connectLimit_ = 0, handOverConnect_ = 0, handOverDisconnect_ = 0;
   bool inFlight_ = false;     // one of ours awaits its answer
   bool pollPending_ = false;  // a poll's requests are queued or out
   bool slewServed_ = false;   // the running GOTO's request was served
@@ -523,9 +565,10 @@ class MarvaneMountLink : public MountLink {
     } else {
       m.remaining_[axis] = 1;
     }
-    const int active = m.pref_.ActiveValue(direction);
+    const int active = m.Settings().activeValues[direction];
     m.ReadDataLines();
-    m.dataShadow_ = static_cast<uint8_t>(m.dataShadow_ | (active << (m.pref_.Pin(direction) - 2)));
+    m.dataShadow_ =
+        static_cast<uint8_t>(m.dataShadow_ | (active << (m.Settings().pins[direction] - 2)));
     m.WritePortByte(m.LptAddress(), m.dataShadow_);
     return true;
   }
@@ -534,14 +577,12 @@ class MarvaneMountLink : public MountLink {
     Mount& m = mount_;
     bool& moving = m.moving_[direction & 3];
     if (moving) {
-      const int active = m.pref_.ActiveValue(direction) & 1;
+      const int active = m.Settings().activeValues[direction] & 1;
       m.ReadDataLines();
       m.dataShadow_ =
-          static_cast<uint8_t>(m.dataShadow_ & ~(active << (m.pref_.Pin(direction) - 2)));
+          static_cast<uint8_t>(m.dataShadow_ & ~(active << (m.Settings().pins[direction] - 2)));
       m.WritePortByte(m.LptAddress(), m.dataShadow_);
-      std::string bits;
-      for (int b = 7; b >= 0; --b) bits += ((m.dataShadow_ >> b) & 1) ? '1' : '0';
-      m.pref_.EDT_TestValue.SetText(bits);
+      m.ShowRelayBits(m.dataShadow_);
     }
     moving = false;
     m.remaining_[Axis(direction)] = 0;
@@ -555,7 +596,7 @@ class TelkorMountLink : public MountLink {
   using MountLink::MountLink;
 
   bool Connect() override {
-    uart_ = SerialItemAddress(mount_.pref_.CBX_AG_PortSerie.Text());
+    uart_ = mount_.Settings().mountUart;
     if (uart_ == 0) return false;
     mount_.WritePortByte(uart_ + 1, 0);
     mount_.WritePortByte(uart_ + 4, 8);

@@ -59,6 +59,8 @@ class MountLink {
   // During a dead-reckoned GOTO the remaining times count down (not for the
   // pulse-coded box, whose pulses count themselves).
   virtual bool CountsDownDuringGoto() const { return true; }
+  // True while the link is on its way to connecting (answer awaited).
+  virtual bool Connecting() const { return false; }
   // True while requests to the mount are on their way or awaited.
   virtual bool Busy() const { return false; }
 

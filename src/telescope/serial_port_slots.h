@@ -26,6 +26,8 @@ class SerialPortSlots {
   virtual ~SerialPortSlots() = default;
   // Where the COM names lead: one "COMn=/dev/…" per line.
   virtual void SetDeviceLines(const std::vector<std::string>& lines) = 0;
+  // The table as it stands: at first the system's usual devices.
+  virtual std::vector<std::string> DeviceLines() const = 0;
   virtual std::string DevicePath(const std::string& comName) const = 0;
   // Closes the slot if open, then opens the port named, exclusively.
   virtual bool OpenCom(int slot, const std::string& name) = 0;

@@ -1,11 +1,10 @@
 #include "telescope/tfrm_pref.h"
 
-#include "platform/serial_port.h"
+#include <cstdlib>
 
 namespace orniva {
 
 TFRM_Pref::TFRM_Pref(Application& app) : Window(app, "TFRM_Pref", "Préférences") {
-  MEMO_Ports_Serie.SetLines(ComDeviceTable::DefaultLines());
   for (NumEdit* e : {&TNI_Vitesse_Est, &TNI_Vitesse_Ouest, &TNI_Vitesse_Nord, &TNI_Vitesse_Sud})
     e->OnChange = [this] { ComputeSpeeds(); };
   CKB_Correct_Sid.OnClick = [this] { ComputeSpeeds(); };
@@ -53,6 +52,38 @@ MotionSettings TFRM_Pref::AxisSettings(int direction) const {
     s.inertiaMs = TNI_Tps_Inertie_Dec.Value();
     s.inertiaPercentValue = SPED_Pourcent_Inertie_Dec.Value();
   }
+  return s;
+}
+
+namespace {
+SerialLineSettings LineSettings(const ComboBox& port, const ComboBox& baud, const ComboBox& parity,
+                                const ComboBox& bits, const ComboBox& stop) {
+  SerialLineSettings line;
+  line.device = SerialItemDevice(port.Text());
+  line.baud = std::atoi(baud.Text().c_str());
+  line.parity = ParityCode(parity.Text());
+  line.dataBits = std::atoi(bits.Text().c_str());
+  line.stopBits = StopBitsCode(stop.Text());
+  return line;
+}
+}  // namespace
+
+MountLinkSettings TFRM_Pref::LinkSettings() const {
+  MountLinkSettings s;
+  s.mountLine = LineSettings(CBX_AG_PortSerie, CBX_AG_Vitesse, CBX_AG_Parite, CBX_AG_Databits,
+                             CBX_AG_StopBits);
+  s.focusLine = LineSettings(CBX_AG_Focus_PortSerie, CBX_AG_Focus_Vitesse, CBX_AG_Focus_Parite,
+                             CBX_AG_Focus_Databits, CBX_AG_Focus_StopBits);
+  s.mountUart = SerialItemAddress(CBX_AG_PortSerie.Text());
+  s.mountParallel = ParallelItemAddress(CBX_AG_PortParallele.Text());
+  s.focusParallel = ParallelItemAddress(CBX_AG_Focus_PortParallele.Text());
+  s.pulseMs = SPED_Duree_impulsions.Value();
+  s.maxPulseMs = SPED_Impulsions_Maxi.Value();
+  for (int d = kEast; d <= kSouth; ++d) {
+    s.pins[d] = Pin(d);
+    s.activeValues[d] = ActiveValue(d);
+  }
+  s.driverDevice = EDT_ASCOM_Telescope.Text();
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "telescope/mount_kernels.h"
+#include "telescope/mount_link_settings.h"
 #include "telescope/pref_pages.h"
 #include "ui/controls.h"
 
@@ -141,6 +142,9 @@ class TFRM_Pref : public Window {
   // Motor speeds, kept in named speed sets: the current one's name (each set
   // is a section "Vitesse_Moteur." + name of the settings file).
   ComboBox CBX_Vitesse_Moteur{TBS_Vitesses, "CBX_Vitesse_Moteur", {"Defaut"}, 0, true};
+  Button BTN_Nouveau_Vitesse{TBS_Vitesses, "BTN_Nouveau_Vitesse", "Ajouter"};
+  Button BTN_Sup_Vitesse{TBS_Vitesses, "BTN_Sup_Vitesse", "Suppr."};
+  Button BTN_Enregistrer_Vitesse{TBS_Vitesses, "BTN_Enregistrer_Vitesse", "Enregistrer"};
   NumEdit TNI_Vitesse_Est{TBS_Vitesses, "TNI_Vitesse_Est", 15, 3};
   NumEdit TNI_Vitesse_Ouest{TBS_Vitesses, "TNI_Vitesse_Ouest", 15, 3};
   NumEdit TNI_Vitesse_Nord{TBS_Vitesses, "TNI_Vitesse_Nord", 15, 3};
@@ -169,6 +173,8 @@ class TFRM_Pref : public Window {
   void ComputeSpeeds();
   // The settings of the axis of a direction.
   MotionSettings AxisSettings(int direction) const;
+  // What the mount links use of these pages, as plain values.
+  MountLinkSettings LinkSettings() const;
   // The pin (2..9) and active value (0/1) of a direction.
   int Pin(int direction) const;
   int ActiveValue(int direction) const;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "acquisition/image_file.h"
@@ -11,6 +12,8 @@
 #include "program/simulated_run.h"
 #include "sim/simulated_observatory.h"
 #include "sky/sky_angles.h"
+#include "telescope/mount.h"
+#include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
 #include "tests/automation/script_program.h"
 #include "tests/sim/sim_rig.h"
@@ -130,6 +133,42 @@ TEST_F(ScriptScenario, GotoBelowTheHorizonFailsTheWaitingLine) {
   EXPECT_EQ(p.Interpreter().LastError(),
             "Line 5 : GOTO : GOTO refuse par le telescope : Object Below Horizon");
   EXPECT_FALSE(p.program.Telescope().GotoInProgress());
+}
+
+// A mount whose slew crawls (a stalled drive) keeps saying it slews: the
+// GOTO is stopped after its time limit, the status line names the port and
+// the line that waits for the GOTO fails with the reason.
+class StalledMountScenario : public ScriptScenario {
+ protected:
+  void SetUp() override {
+    SimulatorSettings settings;
+    settings.mount.periodicAmplitude = settings.mount.harmonicAmplitude = 0;
+    settings.mount.rates[3] = 0.001;
+    p.program.Simulator(std::string(ORNIVA_SHARED_DATA_DIR) + "/catalogs/", settings);
+    ScriptScenario::SetUp();
+  }
+};
+
+TEST_F(StalledMountScenario, GotoStopsAfterItsTimeLimitAndFailsTheWaitingLine) {
+  const SimPointing before = Simulator().Mount().Pointing(p.loop.NowMs());
+  const int64_t start = p.loop.NowMs();
+  RunScript("goto_stalled.txt", Mount::kGotoLimitMs + 60000);
+  const int64_t took = p.loop.NowMs() - start;
+  EXPECT_GE(took, Mount::kGotoLimitMs);
+  EXPECT_LT(took, Mount::kGotoLimitMs + 2000);
+  const std::string device = Simulator().MountPort();
+  const std::string why =
+      "GOTO arrete, fin du GOTO non signalee apres 300 s (COM1 : " + device + ").";
+  EXPECT_EQ(p.Interpreter().LastError(), "Line 6 : GOTO : " + why);
+  const auto& lines = p.program.Message().MEMO_Message.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Telescope : " + why), lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_FALSE(p.program.Telescope().GotoInProgress());
+  // The mount was told to stop where it had crawled to.
+  p.loop.RunFor(1000);
+  EXPECT_FALSE(Simulator().Mount().Slewing(p.loop.NowMs()));
+  const SimPointing after = Simulator().Mount().Pointing(p.loop.NowMs());
+  EXPECT_LT(AngularDistance(before.ra, before.dec, after.ra, after.dec), 60);
 }
 
 }  // namespace

@@ -375,6 +375,88 @@ TEST_F(StartDirectory, OpticsProfilesAreChosenAddedSavedAndErased) {
 namespace orniva {
 namespace {
 
+// The motor-speed sets, through the preferences' list and buttons: a set
+// chosen is loaded with its effective speeds, "Ajouter" lists and saves the
+// typed name, "Enregistrer" saves, "Suppr." erases the set and loads the
+// one that took its place; the next start reads it all back.
+TEST_F(StartDirectory, MotorSpeedSetsAreChosenAddedSavedAndErased) {
+  // The lines of a section of the settings file.
+  auto Section = [this](const std::string& name) {
+    const std::string ini = Ini();
+    const size_t start = ini.find("[" + name + "]\n");
+    if (start == std::string::npos) return std::string();
+    return ini.substr(start, ini.find("\n[", start) - start + 1);
+  };
+  std::ofstream(dir / "Orniva.ini") << "[Prefs]\nVitesse_Moteur_Courante=Lent\n"
+                                       "[Vitesse_Moteur.Lent]\nAG_Vitesse_Est=2000\n"
+                                       "AG_Jeu_AD=10\nCKB_Correct_SID=0\n"
+                                       "[Vitesse_Moteur.Rapide]\nAG_Vitesse_Est=30000\n"
+                                       "AG_Jeu_AD=90\nCKB_Correct_SID=0\n";
+  {
+    auto program = Start();
+    TFRM_Pref& p = program->Get<TFRM_Pref>();
+    ComboBox& sets = p.CBX_Vitesse_Moteur;
+    ASSERT_EQ(sets.Items(), (std::vector<std::string>{"Lent", "Rapide"}));
+    EXPECT_EQ(p.EffectiveSpeed(kEast), 2);
+    // Chosen in the list: loaded.
+    sets.SelectFromUser(1);
+    EXPECT_EQ(p.EffectiveSpeed(kEast), 30);
+    EXPECT_EQ(p.TNI_Jeu_AD.Value(), 90);
+    // A new name typed, then "Ajouter": listed at once and saved.
+    sets.SetText("Guidage");
+    p.TNI_Vitesse_Est.SetValue(7.5);
+    p.BTN_Nouveau_Vitesse.Click();
+    EXPECT_EQ(sets.Items(), (std::vector<std::string>{"Guidage", "Lent", "Rapide"}));
+    EXPECT_NE(Section("Vitesse_Moteur.Guidage").find("AG_Vitesse_Est=7500\n"), std::string::npos)
+        << Ini();
+    p.BTN_Nouveau_Vitesse.Click();  // not listed twice
+    EXPECT_EQ(sets.Items().size(), 3u);
+    // "Enregistrer" saves the fields under the name in the list.
+    sets.SelectFromUser(1);
+    EXPECT_EQ(p.EffectiveSpeed(kEast), 2);
+    p.TNI_Jeu_AD.SetValue(25);
+    p.BTN_Enregistrer_Vitesse.Click();
+    EXPECT_NE(Section("Vitesse_Moteur.Lent").find("AG_Jeu_AD=25\n"), std::string::npos) << Ini();
+    // Names that would break the file are refused with a message.
+    for (const char* bad : {"", "a]b", "x=y", "deux\nlignes"}) {
+      sets.SetText(bad);
+      const size_t shown = lines.size();
+      p.BTN_Enregistrer_Vitesse.Click();
+      p.BTN_Nouveau_Vitesse.Click();
+      EXPECT_EQ(lines.size(), shown + 2) << bad;
+      EXPECT_EQ(sets.Items().size(), 3u) << bad;
+    }
+    EXPECT_EQ(Ini().find("a]b"), std::string::npos);
+    EXPECT_EQ(Ini().find("x=y"), std::string::npos);
+    // "Suppr." of the current set erases it; the set after it is loaded.
+    sets.SelectFromUser(1);
+    p.BTN_Sup_Vitesse.Click();
+    EXPECT_EQ(Ini().find("[Vitesse_Moteur.Lent]"), std::string::npos);
+    EXPECT_EQ(sets.Items(), (std::vector<std::string>{"Guidage", "Rapide"}));
+    EXPECT_EQ(sets.Text(), "Rapide");
+    EXPECT_EQ(p.EffectiveSpeed(kEast), 30);
+    // The last one erased: no set is current, and none is written back.
+    p.BTN_Sup_Vitesse.Click();
+    EXPECT_EQ(sets.Items(), (std::vector<std::string>{"Guidage"}));
+    EXPECT_EQ(sets.Text(), "");
+  }
+  EXPECT_EQ(Ini().find("[Vitesse_Moteur.Rapide]"), std::string::npos) << Ini();
+  EXPECT_EQ(Ini().find("[Vitesse_Moteur.Lent]"), std::string::npos) << Ini();
+  // The next start lists what is left and chooses it again from the list.
+  auto program = Start();
+  TFRM_Pref& p = program->Get<TFRM_Pref>();
+  EXPECT_EQ(p.CBX_Vitesse_Moteur.Items(), (std::vector<std::string>{"Guidage"}));
+  p.CBX_Vitesse_Moteur.SelectFromUser(0);
+  EXPECT_EQ(p.EffectiveSpeed(kEast), 7.5);
+  EXPECT_EQ(p.TNI_Jeu_AD.Value(), 90);
+}
+
+}  // namespace
+}  // namespace orniva
+
+namespace orniva {
+namespace {
+
 // Another reader of the INI kind, Python's configparser, reads every key of
 // the file the program writes with the value the program reads back.
 TEST_F(StartDirectory, WrittenSettingsReadTheSameInPythonsConfigparser) {

@@ -16,6 +16,7 @@
 #include "sky/sky_angles.h"
 #include "telescope/mount.h"
 #include "telescope/mount_kernels.h"
+#include "telescope/tfrm_pref.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 

@@ -13,6 +13,7 @@
 #include "platform/serial_port.h"
 #include "sim/recording_port.h"
 #include "telescope/mount.h"
+#include "telescope/tfrm_pref.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 
@@ -137,6 +138,11 @@ TEST(DriverLinkRealTime, ADriverSlowToAnswerNeverHoldsTheLoopAndItsGotoEnds) {
   mount.Hooks.GotoEnded = [&] { ++gotoEnded; };
   pref.RDB_ASCOM.Click();
   pref.BTN_Connecter.Click();
+  auto connected = loop.AddTimer(10, true, [&] {
+    if (!mount.Connecting()) loop.Quit();
+  });
+  loop.Run();
+  loop.RemoveTimer(connected);
   ASSERT_TRUE(mount.Connected());
 
   int64_t last = loop.NowMs(), longestGap = 0;

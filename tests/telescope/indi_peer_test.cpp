@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -147,6 +148,15 @@ struct IndiServer {
   }
 };
 
+// Greenwich mean sidereal time now, in hours.
+double GreenwichSiderealHours() {
+  const double unixDays =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() /
+      86400.0;
+  const double sinceJ2000 = unixDays + 2440587.5 - 2451545.0;
+  return std::fmod(18.697374558 + 24.06570982441908 * sinceJ2000, 24.0);
+}
+
 struct IndiFixture : MountFixture {
   IndiServer server;
   void SetUp() override {
@@ -179,6 +189,11 @@ struct IndiFixture : MountFixture {
     mount.TMR_ScopePositionTimer();
     RunReal([&] { return !mount.LinkBusy(); }, 2);
   }
+  // "Connecter", and real time until the driver's answer is in.
+  void ClickConnect() {
+    pref.BTN_Connecter.Click();
+    RunReal([&] { return !mount.Connecting(); }, 20);
+  }
   static double Separation(double ra1, double dec1, double ra2, double dec2) {
     double dra = std::remainder(ra1 - ra2, 1296000.0) * std::cos(dec1 / 206264.806);
     return std::hypot(dra, dec1 - dec2);
@@ -186,20 +201,17 @@ struct IndiFixture : MountFixture {
 };
 
 TEST_F(IndiFixture, ConnectGotoSyncAbortAndPulses) {
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected()) << ::testing::PrintToString(dialogs.History().size());
   ASSERT_TRUE(mount.Driver()->Answer().canPulseGuide);
 
-  // The driver defines its coordinates at zero before it reads its parked
-  // position (the pole): the start is taken once it has.
-  for (int i = 0; i < 50 && mount.dec == 0; ++i) {
-    Poll();
-    if (mount.dec == 0) RunReal([] { return false; }, 1);
-  }
-  ASSERT_NE(mount.dec, 0);
-  const double startRa = mount.ra;
-  // GOTO two hours west of the start, at +30 degrees.
-  const double ra = std::fmod(startRa + 1296000 - 2 * 54000, 1296000), dec = 30 * 3600;
+  Poll();
+  // GOTO two hours west of the meridian, at +30 degrees, so that the
+  // simulator's German mount ends on its usual pier side whatever the time
+  // of day. The simulator is at longitude 0 (no site given), where the
+  // local sidereal time is Greenwich's.
+  const double ra = std::fmod((GreenwichSiderealHours() - 2) * 54000 + 2 * 1296000.0, 1296000),
+               dec = 30 * 3600;
   auto slewStart = Clock::now();
   mount.GotoCoordinates(ra, dec);
   EXPECT_TRUE(mount.GotoInProgress());
@@ -261,7 +273,7 @@ TEST_F(IndiFixture, ConnectGotoSyncAbortAndPulses) {
 TEST_F(IndiFixture, NoServerIsReportedQuicklyAndLeavesTheMountUnconnected) {
   UseServer(FreePort());
   auto start = Clock::now();
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
   EXPECT_FALSE(mount.Connected());
   ASSERT_EQ(dialogs.History().size(), 1u);
@@ -269,20 +281,62 @@ TEST_F(IndiFixture, NoServerIsReportedQuicklyAndLeavesTheMountUnconnected) {
       dialogs.History()[0].text.rfind("Impossible de se connecter au télescope, erreur 206", 0),
       0u);
   EXPECT_NE(dialogs.History()[0].text.find("injoignable"), std::string::npos);
+  EXPECT_TRUE(pref.BTN_Connecter.Enabled());
   // A wrong device name on a running server says so.
   pref.EDT_ASCOM_Telescope.SetText("Nulle Part@127.0.0.1:" + std::to_string(server.port));
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   EXPECT_FALSE(mount.Connected());
   ASSERT_EQ(dialogs.History().size(), 2u);
   EXPECT_NE(dialogs.History()[1].text.find("Nulle Part"), std::string::npos);
   // The right one then connects, without restarting anything.
   UseServer(server.port);
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   EXPECT_TRUE(mount.Connected());
 }
 
+// Connecting runs on the driver's worker: while a real server keeps the
+// driver waiting (a device it does not have: about 5 s), the loop's 20 ms
+// timer keeps firing, the preferences show the connection under way, and a
+// second click starts nothing. The right device then connects the same way.
+TEST_F(IndiFixture, ConnectingLeavesTheLoopRunningAndIsStartedOnce) {
+  for (const bool known : {false, true}) {
+    SCOPED_TRACE(known ? "known device" : "unknown device");
+    if (!known)
+      pref.EDT_ASCOM_Telescope.SetText("Nulle Part@127.0.0.1:" + std::to_string(server.port));
+    else
+      UseServer(server.port);
+    const size_t messages = dialogs.History().size();
+    auto last = Clock::now();
+    Clock::duration longestGap{};
+    auto heartbeat = loop.AddTimer(20, true, [&] {
+      const auto now = Clock::now();
+      longestGap = std::max(longestGap, now - last);
+      last = now;
+    });
+    const auto start = Clock::now();
+    pref.BTN_Connecter.Click();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(mount.Connecting());
+    EXPECT_FALSE(mount.Connected());
+    EXPECT_FALSE(pref.BTN_Connecter.Enabled());
+    EXPECT_FALSE(pref.RDB_Aucun.Enabled());
+    EXPECT_EQ(pref.PNL_ASCOM_Etat.Caption(), "Connexion...");
+    pref.BTN_Connecter.Click();  // disabled in the view; from a script it starts nothing either
+    mount.ConnectMount();
+    ASSERT_TRUE(RunReal([&] { return !mount.Connecting(); }, 20));
+    loop.RemoveTimer(heartbeat);
+    // Real time: the loop waits 50 ms between its turns here (more on a
+    // loaded machine); a blocked loop would show the whole wait.
+    EXPECT_LT(longestGap, std::chrono::seconds(2));
+    EXPECT_EQ(mount.Connected(), known);
+    EXPECT_EQ(dialogs.History().size(), messages + (known ? 0 : 1));
+    EXPECT_EQ(pref.PNL_ASCOM_Etat.Caption(), "");
+    EXPECT_EQ(pref.BTN_Connecter.Enabled(), !known);
+  }
+}
+
 TEST_F(IndiFixture, ServerDyingMidSlewEndsTheGotoAndCanBeReconnected) {
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected());
   Poll();
   mount.GotoCoordinates(std::fmod(mount.ra + 6 * 54000, 1296000), -50 * 3600.0);
@@ -297,7 +351,7 @@ TEST_F(IndiFixture, ServerDyingMidSlewEndsTheGotoAndCanBeReconnected) {
 
   ASSERT_TRUE(server.Start());
   UseServer(server.port);
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   EXPECT_TRUE(mount.Connected());
 }
 
@@ -382,6 +436,7 @@ class Lx200DriverPeer : public ::testing::TestWithParam<Lx200Driver> {
 
 TEST_P(Lx200DriverPeer, ConnectPositionGotoSyncAbortAndMotions) {
   pref.BTN_Connecter.Click();
+  RunReal([&] { return !mount.Connecting(); }, 20);
   ASSERT_TRUE(mount.Connected()) << (dialogs.History().empty() ? "" : dialogs.History()[0].text)
                                  << "\n"
                                  << server.Log();

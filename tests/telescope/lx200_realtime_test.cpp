@@ -13,6 +13,7 @@
 #include "sim/mount_model.h"
 #include "sim/recording_port.h"
 #include "telescope/mount.h"
+#include "telescope/tfrm_pref.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 

@@ -9,6 +9,7 @@
 #include "platform/serial_port.h"
 #include "sim/recording_port.h"
 #include "telescope/mount.h"
+#include "telescope/tfrm_pref.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 
@@ -32,6 +33,12 @@ struct MountRig {
   MountRig() {
     mount.Hooks.StatusLine = [this](const std::string& s) { status.push_back(s); };
     mount.Hooks.GotoEnded = [this] { ++gotoEnded; };
+  }
+  // "Connecter", and the loop run until the link's answer is in (the
+  // telescope driver answers through the loop; the other links at once).
+  void ClickConnect() {
+    pref.BTN_Connecter.Click();
+    loop.RunUntil([this] { return !mount.Connecting(); }, Mount::kConnectLimitMs + 1000);
   }
   // Points a COM name of the preferences' table at a device.
   void UseDevice(const std::string& com, const std::string& path) {

@@ -267,12 +267,22 @@ struct RecordingDriver : TelescopeDriver {
     if (r == Request::Connect) state.connected = true;
     return true;
   }
-  // Answers through the loop, as the real driver's worker does.
+  // Answers through the loop, as the real driver's worker does; a silent
+  // driver keeps its answers (Release hands them over).
   bool SendAsync(Request r, const Args& a, std::function<void(const State&)> done) override {
     if (!Send(r, a, 0)) return false;
-    loop->Post([done = std::move(done), s = state] { done(s); });
+    if (silent)
+      kept.push_back(std::move(done));
+    else
+      loop->Post([done = std::move(done), s = state] { done(s); });
     return true;
   }
+  void Release() {
+    for (auto& done : kept) loop->Post([done = std::move(done), s = state] { done(s); });
+    kept.clear();
+  }
+  bool silent = false;
+  std::vector<std::function<void(const State&)>> kept;
   State Answer() const override { return state; }
 };
 
@@ -297,7 +307,7 @@ struct DriverFixture : MountFixture {
 };
 
 TEST_F(DriverFixture, GuidePulsesCarryTheDriversDirectionsAndRepeatWhileHeld) {
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected());
   calls.clear();
   for (int dir : {kEast, kWest, kNorth, kSouth}) mount.StartMotion(dir, true, false, 100);
@@ -327,11 +337,39 @@ TEST_F(DriverFixture, GuidePulsesCarryTheDriversDirectionsAndRepeatWhileHeld) {
   EXPECT_EQ(calls[0].args.decDegrees, -10.5);
 }
 
+// A driver that never answers its connect: "Connexion..." while it waits,
+// then the time limit says so and leaves the mount ready to connect again;
+// the answer that comes after is nobody's.
+TEST_F(DriverFixture, AConnectWithoutAnswerEndsAtItsTimeLimit) {
+  ASSERT_NE(mount.Driver(), nullptr);  // made when the interface was chosen
+  auto& driver = static_cast<RecordingDriver&>(*mount.Driver());
+  driver.silent = true;
+  pref.BTN_Connecter.Click();
+  loop.RunFor(Mount::kConnectLimitMs - 100);
+  EXPECT_TRUE(mount.Connecting());
+  EXPECT_EQ(pref.PNL_ASCOM_Etat.Caption(), "Connexion...");
+  EXPECT_FALSE(pref.BTN_Connecter.Enabled());
+  EXPECT_TRUE(dialogs.History().empty());
+  loop.RunFor(200);
+  EXPECT_FALSE(mount.Connecting());
+  EXPECT_FALSE(mount.Connected());
+  EXPECT_TRUE(pref.BTN_Connecter.Enabled());
+  ASSERT_EQ(dialogs.History().size(), 1u);
+  EXPECT_NE(dialogs.History()[0].text.find("pas de reponse du serveur INDI"), std::string::npos);
+  driver.Release();
+  loop.RunFor(100);
+  EXPECT_FALSE(mount.Connected());
+  EXPECT_EQ(dialogs.History().size(), 1u);
+  size_t connects = 0;
+  for (const auto& c : calls) connects += c.request == TelescopeDriver::Request::Connect;
+  EXPECT_EQ(connects, 1u);
+}
+
 // A guide pulse handed over while the driver is busy with another request
 // waits for it and goes out; one that cannot go out within its limit is
 // reported, never lost in silence.
 TEST_F(DriverFixture, PulsesRefusedWhileTheDriverIsBusyAreSentOrReported) {
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected());
   auto& driver = static_cast<RecordingDriver&>(*mount.Driver());
   calls.clear();
@@ -409,7 +447,7 @@ std::string InterfaceName(const ::testing::TestParamInfo<Mount::Interface>& info
 
 TEST_P(BacklashFixture, AddedOnlyWhenTheAxisReversesItsLastStoppedMotion) {
   Choose(GetParam());
-  pref.BTN_Connecter.Click();
+  ClickConnect();
   ASSERT_TRUE(mount.Connected());
   pref.TNI_Jeu_AD.SetValue(50);
   pref.TNI_Jeu_Dec.SetValue(50);

@@ -146,9 +146,13 @@ int CameraCommands::RefreshInterval(int camera) {
 
 std::optional<int> CameraCommands::GetDriver(int camera) {
   std::vector<std::string> texts;
-  for (const DriverDescription& d : Source(camera).ListDrivers()) texts.push_back(d.Text());
+  const std::vector<DriverDescription> drivers = Source(camera).ListDrivers();
+  for (const DriverDescription& d : drivers) texts.push_back(d.Text());
   TFRM_Pilote dialog(alv_.App());
-  return dialog.Execute(texts);
+  const std::optional<int> chosen = dialog.Execute(texts);
+  if (chosen && *chosen >= 0 && *chosen < static_cast<int>(drivers.size()))
+    driverNames_[camera - 1] = drivers[*chosen].name;
+  return chosen;
 }
 
 void CameraCommands::WriteDebugLog(const std::string& text) {

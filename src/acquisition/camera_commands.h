@@ -97,6 +97,8 @@ class CameraCommands {
   FrameSource& Source(int camera) { return camera == 1 ? source1_ : source2_; }
   CameraControls& Controls(int camera) { return camera == 1 ? Cam1 : Cam2; }
   int Binning(int camera) { return Controls(camera).MNU_Binning_2x2.Checked() ? 2 : 1; }
+  // The name of the driver a camera was last started with.
+  const std::string& DriverName(int camera) const { return driverNames_[camera == 2 ? 1 : 0]; }
   // Frames a camera's stream has dropped since it started.
   int64_t Dropped(int camera) { return Source(camera).Stats().dropped; }
 
@@ -119,6 +121,7 @@ class CameraCommands {
   FrameSource& source1_;
   FrameSource& source2_;
   std::array<Image, 2> grabbed_;
+  std::array<std::string, 2> driverNames_;
   std::array<int, 2> grabFailures_{};
   int insisteCamera_ = 1;
   int grabTarget_ = 0;

@@ -66,14 +66,17 @@ void FileCommands::OpenFileSources(int loadKind, const std::vector<std::string>&
 
 int FileCommands::FrameCount() const {
   if (fileKind_ == kFileKindAvi) return avi_.FrameCount();
+  if (fileKind_ == kFileKindSer) return ser_.FrameCount();
   return static_cast<int>(files_.size());
 }
 
 bool FileCommands::DecodeCurrent() {
-  if (fileKind_ == kFileKindAvi) {
+  if (fileKind_ == kFileKindAvi || fileKind_ == kFileKindSer) {
     if (Hooks.ShowPlayerFile) Hooks.ShowPlayerFile("Frame " + std::to_string(position_));
-    if (!avi_.ReadFrame(position_, decoded_)) {
-      Message(avi_.Error());
+    const bool read = fileKind_ == kFileKindAvi ? avi_.ReadFrame(position_, decoded_)
+                                                : ser_.ReadFrame(position_, decoded_);
+    if (!read) {
+      Message(fileKind_ == kFileKindAvi ? avi_.Error() : ser_.Error());
       return false;
     }
     return alv_.StoreFrame(alv_.ImageCamera(), decoded_);
@@ -92,10 +95,12 @@ bool FileCommands::DecodeCurrent() {
 
 void FileCommands::StartFileSource() {
   const int camera = alv_.ImageCamera();
-  if (fileKind_ == kFileKindAvi) {
-    avi_.Close();
-    if (!avi_.Open(files_.front())) {
-      Message(avi_.Error());
+  if (fileKind_ == kFileKindAvi || fileKind_ == kFileKindSer) {
+    CloseAvi();
+    const bool opened =
+        fileKind_ == kFileKindAvi ? avi_.Open(files_.front()) : ser_.Open(files_.front());
+    if (!opened) {
+      Message(fileKind_ == kFileKindAvi ? avi_.Error() : ser_.Error());
       if (Hooks.StartPlayer) Hooks.StartPlayer(0);
       return;
     }

@@ -7,6 +7,7 @@
 #include "acquisition/avi_file.h"
 #include "acquisition/camera_commands.h"
 #include "acquisition/image_load.h"
+#include "acquisition/ser_file.h"
 #include "acquisition/tfrm_alv.h"
 #include "ui/controls.h"
 
@@ -33,7 +34,8 @@ struct FileHooks {
   std::function<void(int count)> StartPlayer;
 };
 
-// Image and AVI files as the image camera's source ("file mode"), opened as an
+// Image files (BMP, JPEG, FITS) and AVI or SER videos as the image camera's
+// source ("file mode"), opened as an
 // image, a dark or a flat, and the page on display saved as a bitmap or JPEG
 // file: the "Ouvrir" and "Enregistrer" commands of the main window.
 class FileCommands {
@@ -64,10 +66,14 @@ class FileCommands {
   // "Enregistrer": the page on display, as a JPEG or a bitmap file.
   void Save();
 
-  // The AVI being played; closed when another file opens, when camera 1
-  // starts and when the program closes.
-  void CloseAvi() { avi_.Close(); }
+  // The AVI or SER video being played; closed when another file opens,
+  // when camera 1 starts and when the program closes.
+  void CloseAvi() {
+    avi_.Close();
+    ser_.Close();
+  }
   const AviReader& Avi() const { return avi_; }
+  const SerReader& Ser() const { return ser_; }
   // The player's file list, emptied at the first activation and at the end.
   void ClearFileList() { files_.clear(); }
   // Frames of the source: the files of the list, or the AVI's frames.
@@ -94,6 +100,7 @@ class FileCommands {
   std::string lastDirectory_;
   Image decoded_;
   AviReader avi_;
+  SerReader ser_;
 };
 
 }  // namespace orniva

@@ -30,10 +30,7 @@ void FrameWriter::Queue(Job job) {
   wake_.notify_one();
 }
 
-bool FrameWriter::QueueCopy(Job::Kind kind, const std::string& path, const Image& image,
-                            int quality) {
-  Job job{kind, path};
-  job.quality = quality;
+bool FrameWriter::QueueCopy(Job job, const Image& image) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!error_.empty() || pictures_ >= capacity_) {
@@ -49,8 +46,9 @@ bool FrameWriter::QueueCopy(Job::Kind kind, const std::string& path, const Image
       }
     }
   }
-  // The copy is made outside the lock: the writer goes on meanwhile.
-  job.image.Assign(image);
+  // The copy is made outside the lock: the writer goes on meanwhile (16-bit
+  // sums need no picture).
+  if (job.sums.values.empty()) job.image.Assign(image);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
@@ -60,7 +58,40 @@ bool FrameWriter::QueueCopy(Job::Kind kind, const std::string& path, const Image
 }
 
 bool FrameWriter::WritePicture(const std::string& path, const Image& picture, int jpegQuality) {
-  return QueueCopy(Job::Picture, path, picture, jpegQuality);
+  Job job{Job::Picture, path};
+  job.quality = jpegQuality;
+  return QueueCopy(std::move(job), picture);
+}
+
+bool FrameWriter::WriteFits(const std::string& path, const Image& picture, const FitsInfo& info,
+                            FitsPlanes sums) {
+  Job job{Job::Fits, path};
+  job.fits = info;
+  job.sums = std::move(sums);
+  return QueueCopy(std::move(job), picture);
+}
+
+void FrameWriter::OpenSer(const std::string& path, int width, int height, bool colour,
+                          const std::string& instrument, const std::string& telescope,
+                          int utcOffsetMinutes) {
+  Job job{Job::SerOpen, path};
+  job.width = width;
+  job.height = height;
+  job.colour = colour;
+  job.instrument = instrument;
+  job.telescope = telescope;
+  job.utcOffset = utcOffsetMinutes;
+  Queue(std::move(job));
+}
+
+bool FrameWriter::AddSerFrame(const Image& frame, int64_t utcMs) {
+  Job job{Job::SerFrame, {}};
+  job.timeMs = utcMs;
+  return QueueCopy(std::move(job), frame);
+}
+
+void FrameWriter::CloseSer() {
+  Queue(Job{Job::SerClose, {}});
 }
 
 void FrameWriter::OpenAvi(const std::string& path, int width, int height, int msPerFrame,
@@ -74,7 +105,7 @@ void FrameWriter::OpenAvi(const std::string& path, int width, int height, int ms
 }
 
 bool FrameWriter::AddAviFrame(const Image& frame) {
-  return QueueCopy(Job::AviFrame, {}, frame, 0);
+  return QueueCopy(Job{Job::AviFrame, {}}, frame);
 }
 
 void FrameWriter::CloseAvi() {
@@ -129,20 +160,21 @@ void FrameWriter::Run() {
       if (jobs_.empty()) break;
       job = std::move(jobs_.front());
       jobs_.pop_front();
-      if (job.kind == Job::Picture || job.kind == Job::AviFrame) --pictures_;
+      if (IsFrame(job.kind)) --pictures_;
       busy_ = true;
     }
     Do(job);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       busy_ = false;
-      if ((job.kind == Job::Picture || job.kind == Job::AviFrame) &&
+      if (IsFrame(job.kind) && job.image.Width() > 1 &&
           static_cast<int>(spare_.size()) <= capacity_)
         spare_.push_back(std::move(job.image));
     }
     done_.notify_all();
   }
   if (avi_.Writing()) avi_.Close();
+  if (ser_.Writing()) ser_.Close();
 }
 
 void FrameWriter::Fail(const std::string& error) {
@@ -188,6 +220,34 @@ void FrameWriter::Do(Job& job) {
         aviFiles_ = avi.Files();
       }
       if (!closed) Fail(avi.Error());
+      return;
+    }
+    case Job::Fits: {
+      if (failed) return;
+      const ImageFileResult r = job.sums.values.empty() ? WriteFits8(job.path, job.image, job.fits)
+                                                        : WriteFits16(job.path, job.sums, job.fits);
+      if (!r.Ok()) return Fail(ImageFileMessage(job.path, r));
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++written_;
+      return;
+    }
+    case Job::SerOpen: {
+      if (ser_.Writing()) ser_.Close();
+      if (failed) return;
+      if (!ser_.Create(job.path, job.width, job.height, job.colour, job.instrument, job.telescope,
+                       job.utcOffset))
+        return Fail(ser_.Error());
+      return;
+    }
+    case Job::SerFrame: {
+      if (failed || !ser_.Writing()) return;
+      if (!ser_.AddFrame(job.image, job.timeMs)) return Fail(ser_.Error());
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++written_;
+      return;
+    }
+    case Job::SerClose: {
+      if (ser_.Writing() && !ser_.Close()) Fail(ser_.Error());
       return;
     }
     case Job::Text: {

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "acquisition/avi_file.h"
+#include "acquisition/fits_file.h"
+#include "acquisition/ser_file.h"
 #include "core/image.h"
 
 namespace orniva {
 
 // Writes a recording's files on a thread of its own, so that a slow disk
 // never holds the event loop: pictures (BMP, or JPEG for a ".jpg" name),
-// the frames of one AVI file at a time, and text files. Pictures and AVI
+// FITS images, the frames of one AVI or SER file at a time, and text files. Pictures and AVI
 // frames wait in a bounded queue; one that finds the queue full is dropped
 // and counted, never lost silently. Opening, closing and text jobs always
 // queue. The first error stops every later picture, frame and text job
@@ -37,6 +39,16 @@ class FrameWriter {
   bool AddAviFrame(const Image& frame);
   void CloseAvi();
   void WriteText(const std::string& path, std::string text, bool append);
+  // A FITS image: the 16-bit sums when sums holds values, else the picture
+  // in 8 bits. False when dropped, as a picture.
+  bool WriteFits(const std::string& path, const Image& picture, const FitsInfo& info,
+                 FitsPlanes sums);
+  // A SER recording of colour (RGB) or grey frames; each frame carries the
+  // time it arrived (ms since 1970, UTC).
+  void OpenSer(const std::string& path, int width, int height, bool colour,
+               const std::string& instrument, const std::string& telescope, int utcOffsetMinutes);
+  bool AddSerFrame(const Image& frame, int64_t utcMs);
+  void CloseSer();
 
   // Waits until everything queued is written.
   void Flush();
@@ -53,7 +65,17 @@ class FrameWriter {
 
  private:
   struct Job {
-    enum Kind { Picture, AviOpen, AviFrame, AviClose, Text } kind;
+    enum Kind {
+      Picture,
+      AviOpen,
+      AviFrame,
+      AviClose,
+      Text,
+      Fits,
+      SerOpen,
+      SerFrame,
+      SerClose
+    } kind;
     std::string path;
     Image image{1, 1};
     int quality = 80;
@@ -61,11 +83,20 @@ class FrameWriter {
     int64_t sizeLimit = 0;
     std::string text;
     bool append = false;
+    int64_t timeMs = 0;
+    bool colour = false;
+    int utcOffset = 0;
+    std::string instrument, telescope;
+    FitsInfo fits;
+    FitsPlanes sums;
   };
+  static bool IsFrame(Job::Kind k) {
+    return k == Job::Picture || k == Job::AviFrame || k == Job::Fits || k == Job::SerFrame;
+  }
   void Queue(Job job);  // opening, closing and text jobs
   // A frame job holding a copy of image, in a buffer of an earlier job when
   // one is free (no allocation, no fresh pages on the loop's thread).
-  bool QueueCopy(Job::Kind kind, const std::string& path, const Image& image, int quality);
+  bool QueueCopy(Job job, const Image& image);
   void Run();
   void Do(Job& job);
   void Fail(const std::string& error);
@@ -82,6 +113,7 @@ class FrameWriter {
   std::vector<std::string> aviFiles_;
   std::vector<Image> spare_;  // buffers of written frames, for reuse
   AviWriter avi_;             // only the writer's thread touches it
+  SerWriter ser_;             // the same
   std::thread thread_;
 };
 

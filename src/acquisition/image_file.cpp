@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "acquisition/bmp_file.h"
+#include "acquisition/fits_file.h"
 #include "acquisition/frame_limits.h"
 #include "acquisition/jpeg_file.h"
 
@@ -117,6 +118,7 @@ ImageFileResult DecodeImageFile(const std::string& path, std::span<const uint8_t
   const std::string ext = LowerExtension(path);
   if (ext == ".bmp") return DecodeBmp(data, image);
   if (ext == ".jpg" || ext == ".jpeg") return DecodeJpeg(data, image);
+  if (IsFitsName(path)) return DecodeFits(data, image);
   return {ImageFileError::Unsupported, 0, 0, ext.empty() ? "sans extension" : ext};
 }
 

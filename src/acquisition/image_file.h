@@ -54,8 +54,9 @@ std::string ImageFileMessage(const std::string& path, const ImageFileResult& res
 std::string LowerExtension(const std::string& path);
 
 // Decodes an image file held in memory by the kind its extension names
-// (".bmp", ".jpg", ".jpeg", compared in lower case). On failure image keeps
-// its previous size and pixels. Other extensions give Unsupported.
+// (".bmp", ".jpg", ".jpeg", ".fit", ".fits", ".fts", compared in lower case).
+// On failure image keeps its previous size and pixels. Other extensions give
+// Unsupported.
 ImageFileResult DecodeImageFile(const std::string& path, std::span<const uint8_t> data,
                                 Image& image);
 

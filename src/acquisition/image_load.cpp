@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "acquisition/bmp_file.h"
+#include "acquisition/fits_file.h"
 #include "acquisition/jpeg_file.h"
 
 namespace orniva {
 
 int FileKindOf(const std::string& path, int previousKind) {
   const std::string ext = LowerExtension(path);
-  if (ext == ".bmp" || ext == ".jpg" || ext == ".jpeg") return kFileKindImage;
+  if (ext == ".bmp" || ext == ".jpg" || ext == ".jpeg" || IsFitsName(path)) return kFileKindImage;
   if (ext == ".avi") return kFileKindAvi;
+  if (ext == ".ser") return kFileKindSer;
   return previousKind;
 }
 

@@ -11,8 +11,10 @@ namespace orniva {
 
 // The open and save dialogs of the main window.
 inline constexpr const char* kOpenPictureFilter =
-    "Bitmaps (*.bmp)|*.bmp|Jpeg (*.jpg;*.jpeg)|*.jpg;*.jpeg|AVI (*.avi)|*.avi|"
-    "All (*.bmp,*.jpg,*.jpeg,*.avi)|*.bmp;*.jpg;*.jpeg;*.avi";
+    "Bitmaps (*.bmp)|*.bmp|Jpeg (*.jpg;*.jpeg)|*.jpg;*.jpeg|AVI (*.avi)|*.avi|SER (*.ser)|*.ser|"
+    "FITS (*.fit;*.fits;*.fts)|*.fit;*.fits;*.fts|"
+    "All (*.bmp,*.jpg,*.jpeg,*.avi,*.ser,*.fit,*.fits,*.fts)|"
+    "*.bmp;*.jpg;*.jpeg;*.avi;*.ser;*.fit;*.fits;*.fts";
 inline constexpr const char* kSavePictureFilter =
     "Bitmaps (*.bmp)|*.bmp|Fichiers JPEG (*.jpg)|*.jpg";
 inline constexpr const char* kSaveDefaultExtension = "bmp";
@@ -20,6 +22,7 @@ inline constexpr const char* kSaveDefaultExtension = "bmp";
 // File kinds of a file source.
 inline constexpr int kFileKindAvi = 0;
 inline constexpr int kFileKindImage = 1;
+inline constexpr int kFileKindSer = 2;
 // The kind a chosen file gives by its lower-case extension; any other
 // extension keeps the previous kind.
 int FileKindOf(const std::string& path, int previousKind);
@@ -33,8 +36,8 @@ std::vector<std::string> SortedFileList(std::vector<std::string> names);
 inline constexpr int kReadAttempts = 31;
 using FileReader = std::function<ImageFileResult(const std::string&, std::vector<uint8_t>&)>;
 
-// Reads one image file into frame (a ".bmp", ".jpg" or ".jpeg" by its
-// lower-case extension). On any failure frame keeps its size and pixels.
+// Reads one image file into frame (a ".bmp", ".jpg", ".jpeg" or FITS file
+// by its lower-case extension). On any failure frame keeps its size and pixels.
 ImageFileResult LoadImageFile(const std::string& path, Image& frame,
                               const FileReader& read = ReadFileBytes);
 

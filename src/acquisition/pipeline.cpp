@@ -28,6 +28,7 @@ bool TFRM_Alv::ProcessFrame(bool updateResult, int camera) {
   // 1. The page is visible when it is the active page; camera 2's also while
   //    the mini source shows it.
   bool accepted = false;
+  if (isImage) State.frameUtcMs = Loop().WallClockMs();
   State.pageVisible = SourceTab(camera).IsActive() || (camera == 2 && miniShowsCamera);
   const bool visible = State.pageVisible;
   Trace("visibility");

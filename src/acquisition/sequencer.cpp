@@ -43,7 +43,7 @@ ImageSequencer::ImageSequencer(Parent page)
       EDT_Nom_Image(page, "EDT_Nom_Image"),
       BTN_Parcourir(page, "BTN_Parcourir", "Parcourir"),
       LBL_TypeFichier(page, "LBL_TypeFichier", "Type :"),
-      CBX_TypeFichier(page, "CBX_TypeFichier", {"BMP", "JPG", "AVI"}, 0),
+      CBX_TypeFichier(page, "CBX_TypeFichier", {"BMP", "JPG", "AVI", "SER", "FITS"}, 0),
       LBL_Compte_trames(page, "LBL_Compte_trames", "Comptage AVI (trames) :"),
       EDT_Compte_trames(page, "EDT_Compte_trames", "0"),
       LBL_Num_Suffixe(page, "LBL_Num_Suffixe", "N° en cours"),
@@ -121,13 +121,40 @@ ImageSequencer::ImageSequencer(Parent page)
 
 ImageSequencer::~ImageSequencer() {
   alive_.reset();
-  if (aviOpen_) writer_->CloseAvi();
+  if (aviOpen_) CloseVideo();
   writer_.reset();
 }
 
 ImageSequencer::Kind ImageSequencer::Type() const {
   const std::string t = CBX_TypeFichier.Text();
-  return t == "JPG" ? Kind::Jpg : t == "AVI" ? Kind::Avi : Kind::Bmp;
+  return t == "JPG"    ? Kind::Jpg
+         : t == "AVI"  ? Kind::Avi
+         : t == "SER"  ? Kind::Ser
+         : t == "FITS" ? Kind::Fits
+                       : Kind::Bmp;
+}
+
+const char* ImageSequencer::Extension(Kind k) {
+  switch (k) {
+    case Kind::Jpg:
+      return ".jpg";
+    case Kind::Avi:
+      return ".avi";
+    case Kind::Ser:
+      return ".ser";
+    case Kind::Fits:
+      return ".fit";
+    default:
+      return ".bmp";
+  }
+}
+
+void ImageSequencer::CloseVideo() {
+  if (videoKind_ == Kind::Ser)
+    writer_->CloseSer();
+  else
+    writer_->CloseAvi();
+  aviOpen_ = false;
 }
 
 int64_t ImageSequencer::UnitMs(const ComboBox& unit) {
@@ -256,10 +283,19 @@ void ImageSequencer::BTN_Enregistrer_ImageClick() {
   if (LowDiskSpace()) return;
   const int quality = Hooks.JpegQuality ? Hooks.JpegQuality() : 80;
   const int64_t number = static_cast<int64_t>(TNI_Num_Suffixe.Value());
-  if (kind != Kind::Avi) {
+  if (!IsVideo(kind)) {
     const std::string base = BaseName(number);
-    const std::string path = base + (kind == Kind::Jpg ? ".jpg" : ".bmp");
-    if (!writer_->WritePicture(path, *picture, quality)) {
+    const std::string path = base + Extension(kind);
+    bool queued = false;
+    if (kind == Kind::Fits) {
+      FitsInfo info;
+      FitsPlanes sums;
+      if (Hooks.FitsContent) Hooks.FitsContent(info, &sums);
+      queued = writer_->WriteFits(path, *picture, info, std::move(sums));
+    } else {
+      queued = writer_->WritePicture(path, *picture, quality);
+    }
+    if (!queued) {
       // Dropped: the writer is behind (or failed, which it reports).
       --savedCount_;
       EDT_Images_Perdues.SetText(std::to_string(writer_->Dropped()));
@@ -272,17 +308,33 @@ void ImageSequencer::BTN_Enregistrer_ImageClick() {
   }
   EDT_Compte_trames.SetText(std::to_string(aviFrames_));
   if (!aviOpen_) {
-    // The frame period is the one frames are saved at, so the file plays
-    // at the recorded speed.
-    const double refresh = Hooks.RefreshMs ? Hooks.RefreshMs() : 200.0;
-    const double period = CountsImages()
-                              ? SPED_Freq_Sauve.Value() * refresh
-                              : static_cast<double>(SPED_Freq_Sauve.Value() * UnitMs(CBX_Unite));
-    writer_->OpenAvi(BaseName(number) + ".avi", picture->Width(), picture->Height(),
-                     std::max(1, static_cast<int>(std::lround(period))));
+    videoKind_ = kind;
+    const std::string path = BaseName(number) + Extension(kind);
+    if (kind == Kind::Ser) {
+      FitsInfo info;
+      if (Hooks.FitsContent) Hooks.FitsContent(info, nullptr);
+      const bool colour = !IsGreyImage(*picture);
+      videoFrameBytes_ = int64_t{picture->Width()} * picture->Height() * (colour ? 3 : 1);
+      writer_->OpenSer(path, picture->Width(), picture->Height(), colour, info.instrument,
+                       Hooks.TelescopeName ? Hooks.TelescopeName() : std::string(),
+                       Hooks.UtcOffsetMinutes ? Hooks.UtcOffsetMinutes() : 0);
+    } else {
+      // The frame period is the one frames are saved at, so the file plays
+      // at the recorded speed.
+      const double refresh = Hooks.RefreshMs ? Hooks.RefreshMs() : 200.0;
+      const double period = CountsImages()
+                                ? SPED_Freq_Sauve.Value() * refresh
+                                : static_cast<double>(SPED_Freq_Sauve.Value() * UnitMs(CBX_Unite));
+      writer_->OpenAvi(path, picture->Width(), picture->Height(),
+                       std::max(1, static_cast<int>(std::lround(period))));
+    }
     aviOpen_ = true;
   }
-  if (!writer_->AddAviFrame(*picture)) {
+  const bool added =
+      videoKind_ == Kind::Ser
+          ? writer_->AddSerFrame(*picture, Hooks.FrameTimeUtcMs ? Hooks.FrameTimeUtcMs() : 0)
+          : writer_->AddAviFrame(*picture);
+  if (!added) {
     --aviFrames_;
     --savedCount_;
     EDT_Images_Perdues.SetText(std::to_string(writer_->Dropped()));
@@ -294,12 +346,14 @@ void ImageSequencer::BTN_Enregistrer_ImageClick() {
     WriteInfo(BaseName(n) + ".par", std::to_string(aviFrames_));
   }
   const int64_t sizeKb =
-      (static_cast<int64_t>(picture->Height()) * picture->Width() * aviFrames_ * 3 + 2560) / 1024;
+      videoKind_ == Kind::Ser
+          ? (kSerHeaderBytes + aviFrames_ * (videoFrameBytes_ + 8)) / 1024
+          : (static_cast<int64_t>(picture->Height()) * picture->Width() * aviFrames_ * 3 + 2560) /
+                1024;
   EDT_Taille_Enreg.SetText(std::to_string(sizeKb));
   if (!recording_) {
     // "Enregistrement Flash" outside a sequence writes a one-frame file.
-    writer_->CloseAvi();
-    aviOpen_ = false;
+    CloseVideo();
     TNI_Num_Suffixe.SetValue(static_cast<double>(number + 1));
     return;
   }
@@ -324,8 +378,7 @@ void ImageSequencer::Stop(const std::string& message) {
   SetPerFrame(false);
   SetIdleControls(true);
   if (aviOpen_) {
-    writer_->CloseAvi();
-    aviOpen_ = false;
+    CloseVideo();
     TNI_Num_Suffixe.SetValue(TNI_Num_Suffixe.Value() + 1);
   }
   infoFile_.clear();
@@ -391,7 +444,7 @@ void ImageSequencer::RestorePrefix(const std::string& prefix) {
 
 void ImageSequencer::CheckOverwrite() {
   if (restoring_ || EDT_Nom_Image.Text().empty()) return;
-  const std::string ext = Type() == Kind::Jpg ? ".jpg" : Type() == Kind::Avi ? ".avi" : ".bmp";
+  const std::string ext = Extension(Type());
   std::error_code ec;
   if (fs::exists(BaseName(static_cast<int64_t>(TNI_Num_Suffixe.Value())) + ext, ec))
     window_.App().Dlg().MessageBox(
@@ -406,7 +459,7 @@ void ImageSequencer::EDT_Nom_ImageExit() {
   std::string prefix = EDT_Nom_Image.Text();
   const std::string lower = Lower(prefix);
   size_t cut = std::string::npos;
-  for (const char* e : {".bmp", ".avi", ".jpg"}) cut = std::min(cut, lower.find(e));
+  for (const char* e : {".bmp", ".avi", ".jpg", ".ser", ".fit"}) cut = std::min(cut, lower.find(e));
   if (cut != std::string::npos) prefix.erase(cut);
   const bool changed = prefix != prefixBefore_;
   prefixBefore_ = prefix;
@@ -426,8 +479,10 @@ void ImageSequencer::BTN_ParcourirClick() {
   std::string dir = fs::path(EDT_Nom_Image.Text()).parent_path().string();
   if (EDT_Nom_Image.Text().empty() && Hooks.BitmapDirectory) dir = Hooks.BitmapDirectory();
   const auto chosen = window_.App().Dlg().SaveFile(
-      "Prefixe", "Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|AVI (*.avi)|*.avi", dir,
-      "");
+      "Prefixe",
+      "Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|AVI (*.avi)|*.avi|SER (*.ser)|*.ser|"
+      "FITS (*.fit)|*.fit;*.fits",
+      dir, "");
   if (!chosen) return;
   EDT_Nom_Image.SetText(*chosen);
   EDT_Nom_ImageExit();
@@ -435,9 +490,9 @@ void ImageSequencer::BTN_ParcourirClick() {
 
 void ImageSequencer::CBX_TypeFichierChange() {
   const Kind kind = Type();
-  BTN_Enregistrer_Image.SetEnabled(kind == Kind::Bmp);
-  LBL_Compte_trames.SetVisible(kind == Kind::Avi);
-  EDT_Compte_trames.SetVisible(kind == Kind::Avi);
+  BTN_Enregistrer_Image.SetEnabled(kind == Kind::Bmp || kind == Kind::Fits);
+  LBL_Compte_trames.SetVisible(IsVideo(kind));
+  EDT_Compte_trames.SetVisible(IsVideo(kind));
   CheckOverwrite();
 }
 

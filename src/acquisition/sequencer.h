@@ -39,6 +39,16 @@ struct SequencerHooks {
   std::function<void()> Ended;
   // Wall-clock time for the info files: local milliseconds since 1970.
   std::function<int64_t()> LocalTimeMs;
+  // When the frame on the result page arrived (ms since 1970, UTC) and the
+  // local zone's offset from UTC: the time stamps of SER frames.
+  std::function<int64_t()> FrameTimeUtcMs;
+  std::function<int()> UtcOffsetMinutes;
+  // What a FITS file of the result page holds: its header, and, when sums
+  // is given, the integration's 16-bit sums if there are any (otherwise the
+  // page is written in 8 bits). The header's camera also names the camera
+  // of SER files.
+  std::function<void(FitsInfo& info, FitsPlanes* sums)> FitsContent;
+  std::function<std::string()> TelescopeName;
 };
 
 // Free space in bytes of the file system that holds path (or the nearest
@@ -46,8 +56,9 @@ struct SequencerHooks {
 int64_t FreeDiskBytes(const std::string& path);
 
 // The "Sequenceur" page of the image tool window: saves the result page
-// once ("Enregistrement Flash") or as a sequence of numbered BMP or JPEG
-// files or the frames of one AVI, started once or every X, saving every N
+// once ("Enregistrement Flash") or as a sequence of numbered BMP, JPEG or
+// FITS files or the frames of one AVI or SER video (the SER frames stamped
+// with the time they arrived), started once or every X, saving every N
 // frames or every N units of time, for M images or units or until stopped,
 // with an optional parameters file. Files are written by a writer thread.
 class ImageSequencer {
@@ -127,7 +138,10 @@ class ImageSequencer {
   void CKB_Enreg_ParamsClick();
 
  private:
-  enum class Kind { Bmp, Jpg, Avi };
+  enum class Kind { Bmp, Jpg, Avi, Ser, Fits };
+  static bool IsVideo(Kind k) { return k == Kind::Avi || k == Kind::Ser; }
+  static const char* Extension(Kind k);
+  void CloseVideo();
   Kind Type() const;
   static int64_t UnitMs(const ComboBox& unit);
   bool CountsImages() const { return CBX_Unite.Text() == "images"; }
@@ -148,7 +162,9 @@ class ImageSequencer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool recording_ = false;
   bool perFrame_ = false;
-  bool aviOpen_ = false;
+  bool aviOpen_ = false;  // the AVI or SER video of the sequence
+  Kind videoKind_ = Kind::Avi;
+  int64_t videoFrameBytes_ = 0;
   bool firstInfo_ = false;
   std::string infoFile_;
   int64_t frameCount_ = 0, aviFrames_ = 0, savedCount_ = 0;

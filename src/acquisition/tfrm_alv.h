@@ -25,7 +25,8 @@ struct PipelineState {
   double previousCentreX = 0, previousCentreY = 0;
   double previousOffsetX = 0, previousOffsetY = 0;
   std::string frameTimeText;
-  int targetBuffer = 0;  // 1 creating a dark, 2 creating a flat, else 0
+  int64_t frameUtcMs = 0;  // when the image camera's last frame arrived (ms since 1970, UTC)
+  int targetBuffer = 0;    // 1 creating a dark, 2 creating a flat, else 0
   bool permanentView = false;
   bool sequencerRunning = false;
   int32_t flashCount = 0;

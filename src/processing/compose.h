@@ -138,6 +138,12 @@ ComposeOutcome ComposeResultReference(ComposeState& state, const ComposeSettings
                                       const Image& zoneImage, Rect zoneRect, ComposeCall call,
                                       Image& out);
 
+// The corrected value of cell (i, j) of the target buffer: the dark and flat
+// of the settings applied as ComposeResult applies them when it renders (the
+// cell as it is when neither is on).
+CellRgb CorrectedCell(const ComposeState& state, const ComposeSettings& settings,
+                      const CellGrid& grid, int target, int i, int j);
+
 // "Seuils Auto": the levels and slider bounds that follow the cell extremes.
 struct AutoLevelResult {
   int low, high, lowBoundMax, highBoundMax;

@@ -36,6 +36,44 @@ int HotPixelMean(const CellBuffer& buf, const CellGrid& g, int i, int j, int rad
 
 }  // namespace
 
+CellRgb CorrectedCell(const ComposeState& st, const ComposeSettings& s, const CellGrid& g, int t,
+                      int i, int j) {
+  const int b = s.binning == 2 ? 2 : 1;
+  const int F = 256 * b * b - 1;
+  const CellBuffer& target = st.cells[t];
+  const double D = s.darkHotPixels ? s.darkPower * (2.56 * (b * b) - 0.01) : s.darkPower * 0.01;
+  const int nd = st.count[1];
+  double r = 0;
+  if (D > 0) r = static_cast<double>(s.loopMode ? st.ringFill : st.count[0]) / std::max(nd, 1);
+  CellRgb v = target.Cell(i, j);
+  const CellRgb d = (D > 0 && t != 1) ? st.cells[1].Cell(i, j) : CellRgb{};
+  const CellRgb f = (s.flatActive && t != 2) ? st.cells[2].Cell(i, j) : CellRgb{};
+  for (int ch = 0; ch < 3; ++ch) {
+    int64_t x = ChannelOf(v, ch);
+    if (D > 0 && nd > 0) {
+      const int dc = ChannelOf(d, ch);
+      if (s.darkHotPixels) {
+        // m > F - D with F - D = F x (100 - T) / 100, compared in integers.
+        const int64_t m = Round(static_cast<double>(dc) / nd - 0.5);
+        if (100 * m > int64_t{F} * (100 - s.darkPower)) {
+          x = HotPixelMean(target, g, i, j, s.darkRadius, ch);
+        }
+      } else {
+        const int64_t sub = Round(dc * D * r - 0.5);
+        x -= std::min(x, sub);
+      }
+    }
+    if (s.flatActive) {
+      const int fc = ChannelOf(f, ch);
+      const double mean = st.flatMean[ch];
+      x = fc > 1 ? Round(mean / fc * x - 0.5) : Round(mean * x - 0.5);
+      x = std::min<int64_t>(x, 65535);
+    }
+    SetChannel(v, ch, static_cast<int>(x));
+  }
+  return v;
+}
+
 ComposeOutcome ComposeResultReference(ComposeState& st, const ComposeSettings& s, const Image& zone,
                                       Rect zoneRect, ComposeCall call, Image& out) {
   ComposeOutcome res;
@@ -120,40 +158,12 @@ ComposeOutcome ComposeResultReference(ComposeState& st, const ComposeSettings& s
 
   // Dark and flat.
   if (call.render && darkOrFlat) {
-    const double D = s.darkHotPixels ? s.darkPower * (2.56 * (b * b) - 0.01) : s.darkPower * 0.01;
-    const int nd = st.count[1];
-    double r = 0;
-    if (D > 0) r = static_cast<double>(s.loopMode ? st.ringFill : st.count[0]) / std::max(nd, 1);
     for (int j = 0; j < g.rows; ++j) {
       for (int i = 0; i < g.cols; ++i) {
-        CellRgb v = target.Cell(i, j);
-        const CellRgb d = (D > 0 && t != 1) ? st.cells[1].Cell(i, j) : CellRgb{};
-        const CellRgb f = (s.flatActive && t != 2) ? st.cells[2].Cell(i, j) : CellRgb{};
-        for (int ch = 0; ch < 3; ++ch) {
-          int64_t x = ChannelOf(v, ch);
-          if (D > 0 && nd > 0) {
-            const int dc = ChannelOf(d, ch);
-            if (s.darkHotPixels) {
-              // m > F - D with F - D = F x (100 - T) / 100, compared in
-              // integers.
-              const int64_t m = Round(static_cast<double>(dc) / nd - 0.5);
-              if (100 * m > int64_t{F} * (100 - s.darkPower)) {
-                x = HotPixelMean(target, g, i, j, s.darkRadius, ch);
-              }
-            } else {
-              const int64_t sub = Round(dc * D * r - 0.5);
-              x -= std::min(x, sub);
-            }
-          }
-          if (s.flatActive) {
-            const int fc = ChannelOf(f, ch);
-            const double mean = st.flatMean[ch];
-            x = fc > 1 ? Round(mean / fc * x - 0.5) : Round(mean * x - 0.5);
-            x = std::min<int64_t>(x, 65535);
-          }
-          track(static_cast<int>(x));
-          SetChannel(v, ch, static_cast<int>(x));
-        }
+        const CellRgb v = CorrectedCell(st, s, g, t, i, j);
+        track(v.r);
+        track(v.g);
+        track(v.b);
         st.result.SetCell(i, j, v);
       }
     }

@@ -170,6 +170,7 @@ void TFRM_Tool_Images::Compose(int target, bool addFrame, bool singleFrame, bool
   const ComposeOutcome o = ComposeResult(st, Settings(), *Images.zoneImage, Images.zoneRect,
                                          {target, addFrame, singleFrame, render},
                                          *Images.renderImage, PassClock ? PassClock : &SteadyMs);
+  if (addFrame && o.shownCount == 1) startUtcMs_[target] = App().Loop().WallClockMs();
   ++updating_;
   if (addFrame) {
     EDT_NBCaps.SetText(Num(o.shownCount));
@@ -196,6 +197,41 @@ void TFRM_Tool_Images::Compose(int target, bool addFrame, bool singleFrame, bool
   if (render) Call(Hooks.ResultRendered);
   // The frame that reaches the limit has been added (and shown): now stop.
   if (o.limitReached && IntegrationRunning()) BTN_Arreter_AddClick();
+}
+
+int TFRM_Tool_Images::CompositeFrames() const {
+  if (!CKB_Integration.Checked()) return 0;
+  return RDB_Boucle.Checked() ? Images.state.ringFill : Images.state.count[TargetBuffer()];
+}
+
+FitsPlanes TFRM_Tool_Images::CompositeSums() const {
+  FitsPlanes out;
+  if (CompositeFrames() <= 0) return out;
+  const ComposeSettings s = Settings();
+  const CellGrid g = CellGridFor(*Images.zoneImage, Images.zoneRect, s.binning);
+  if (g.cols < 1 || g.rows < 1) return out;
+  const int t = TargetBuffer();
+  const size_t plane = static_cast<size_t>(g.cols) * g.rows;
+  out.width = g.cols;
+  out.height = g.rows;
+  out.planes = 3;
+  out.values.resize(3 * plane);
+  bool grey = true;
+  for (int j = 0; j < g.rows; ++j) {
+    for (int i = 0; i < g.cols; ++i) {
+      const CellRgb v = CorrectedCell(Images.state, s, g, t, i, j);
+      const size_t at = static_cast<size_t>(j) * g.cols + i;
+      out.values[at] = static_cast<uint16_t>(v.r);
+      out.values[plane + at] = static_cast<uint16_t>(v.g);
+      out.values[2 * plane + at] = static_cast<uint16_t>(v.b);
+      grey = grey && v.r == v.g && v.g == v.b;
+    }
+  }
+  if (grey) {
+    out.planes = 1;
+    out.values.resize(plane);
+  }
+  return out;
 }
 
 bool TFRM_Tool_Images::ComposeAcceptedFrame(bool updateResult) {

@@ -218,6 +218,15 @@ class TFRM_Tool_Images : public Window {
   // ComposeResult with the settings of the pages: shows the counters and
   // extremes, moves automatic levels, stops at the frame limit.
   void Compose(int target, bool addFrame, bool singleFrame, bool render);
+  // The composite of the target buffer while integration is on: corrected by
+  // the dark and flat in use, one value per cell of the zone, three planes
+  // (red, green, blue) or one when every cell is grey, rows top first.
+  // Empty when integration is off or the buffer holds no frame.
+  FitsPlanes CompositeSums() const;
+  // Frames in that composite (the ring's in loop mode) and when the first
+  // of them was added (ms since 1970, UTC).
+  int CompositeFrames() const;
+  int64_t CompositeStartUtcMs() const { return startUtcMs_[TargetBuffer()]; }
   // A dark or flat file's first image is in the zone image: record it.
   void CorrectionFileLoaded(int target, const std::string& fileName);
 
@@ -279,6 +288,7 @@ class TFRM_Tool_Images : public Window {
   bool cameraBins2x2_ = false, cameraLongExposure_ = false;
   int updating_ = 0;  // > 0 while the handlers themselves move controls
   double lastAddMs_ = 0, lastDarkFlatMs_ = 0;
+  std::array<int64_t, 3> startUtcMs_{0, 0, 0};
 };
 
 }  // namespace orniva

@@ -34,7 +34,7 @@ static_assert(HookCount<ToolImagesHooks>() == 15);
 static_assert(HookCount<MeasureHooks>() == 7);
 static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
-static_assert(HookCount<SequencerHooks>() == 16);
+static_assert(HookCount<SequencerHooks>() == 20);
 
 }  // namespace
 
@@ -264,6 +264,10 @@ std::vector<HookState> ListHooks(Program& p) {
   SQ(PerFrameSaving);
   SQ(Ended);
   SQ(LocalTimeMs);
+  SQ(FrameTimeUtcMs);
+  SQ(UtcOffsetMinutes);
+  SQ(FitsContent);
+  SQ(TelescopeName);
 #undef SQ
   return out;
 }

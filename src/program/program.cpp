@@ -167,7 +167,7 @@ void Program::Connect() {
     return desktopOpen_(f, a, d);
   });
   ConnectStatusBar(alv, *cameras_, display, tools, *mount_);
-  ConnectSequencer({alv, tools, display, suivi, pref, *message_, script,
+  ConnectSequencer({alv, *cameras_, tools, display, suivi, pref, *message_, script,
                     [this]() -> SoundPlayer& { return *sound_; }});
   files_->Hooks.JpegQuality = [&tools] { return tools.SPED_Qualite_Jpeg.Value(); };
   // A file source ends a running integration; a cancelled open dialog ends

@@ -77,6 +77,37 @@ std::string ImageInfoText(const SequencerWindows& w) {
   return out;
 }
 
+void FitsContentOf(const SequencerWindows& w, FitsInfo& info, FitsPlanes* sums) {
+  TFRM_Alv& alv = w.alv;
+  TFRM_Tool_Images& t = w.tools;
+  const int camera = alv.ImageCamera();
+  info.instrument = w.cameras.DriverName(camera);
+  info.focalLengthMm = w.pref.Optique.TNI_Focale_Reelle.Value();
+  // A frame's exposure is the image camera's frame period.
+  const double frameSeconds = w.display.Rafraichissement.Value(camera) / 1000.0;
+  if (sums) *sums = t.CompositeSums();
+  if (!sums || sums->values.empty()) {
+    info.dateObsUtcMs = alv.State.frameUtcMs;
+    info.exposureSeconds = frameSeconds;
+    return;
+  }
+  const int frames = t.CompositeFrames();
+  info.frames = frames;
+  info.dateObsUtcMs = t.CompositeStartUtcMs();
+  info.exposureSeconds = frames * frameSeconds;
+  const int target = t.TargetBuffer();
+  const ComposeState& st = t.Images.state;
+  if (target != 1 && t.DarkPower() > 0 && st.count[1] > 0) {
+    info.darkFile = t.EDT_Fichier_Dark.Text().empty() ? std::string("(dark integre)")
+                                                      : t.EDT_Fichier_Dark.Text();
+    info.darkFrames = st.count[1];
+  }
+  if (target != 2 && t.CKB_Active_Flat.Checked()) {
+    info.flatFile = t.EDT_Fichier_Flat.Text().empty() ? std::string("(flat integre)")
+                                                      : t.EDT_Fichier_Flat.Text();
+  }
+}
+
 void ConnectSequencer(const SequencerWindows& w) {
   TFRM_Alv& alv = w.alv;
   ImageSequencer& seq = w.tools.Sequenceur;
@@ -107,6 +138,15 @@ void ConnectSequencer(const SequencerWindows& w) {
   h.Ended = [&script] { script.CompleteWait(script.Waits().WaitSequence); };
   h.LocalTimeMs = [&loop = alv.App().Loop()] {
     return loop.WallClockMs() + loop.UtcOffsetMinutes() * 60000LL;
+  };
+  h.FrameTimeUtcMs = [&alv] { return alv.State.frameUtcMs; };
+  h.UtcOffsetMinutes = [&loop = alv.App().Loop()] { return loop.UtcOffsetMinutes(); };
+  h.FitsContent = [w](FitsInfo& info, FitsPlanes* sums) { FitsContentOf(w, info, sums); };
+  h.TelescopeName = [&o = pref.Optique] {
+    return o.CBX_Optique.Text().empty()
+               ? std::string()
+               : o.CBX_Optique.Text() + " " + FormatGeneral(o.TNI_Focale_Reelle.Value(), 15) +
+                     " mm";
   };
   alv.Inputs.SaveEvery = [&seq] { return seq.PerFrameEvery(); };
   alv.Hooks.SaveFlashImage = [&seq] { seq.BTN_Enregistrer_ImageClick(); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/camera_commands.h"
 #include "acquisition/tfrm_alv.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/tfrm_message.h"
@@ -14,6 +15,7 @@ namespace orniva {
 // The windows the sequencer reads and tells.
 struct SequencerWindows {
   TFRM_Alv& alv;
+  CameraCommands& cameras;
   TFRM_Tool_Images& tools;
   TFRM_Tool_Affichage& display;
   TFRM_Tool_Suivi& suivi;
@@ -32,5 +34,11 @@ void ConnectSequencer(const SequencerWindows& w);
 // The header lines of an info file after its date: the frame and picture
 // sizes, integration, levels, dark and flat, colours, tracking.
 std::string ImageInfoText(const SequencerWindows& w);
+
+// What a FITS file of the result page holds: the header of the observation
+// (the frame's time or the composite's start, the frames' exposures, the
+// camera, the focal length, the dark and flat applied) and, when sums is
+// given and integration is on, the composite's 16-bit sums.
+void FitsContentOf(const SequencerWindows& w, FitsInfo& info, FitsPlanes* sums);
 
 }  // namespace orniva

@@ -13,6 +13,7 @@
 
 #include "acquisition/avi_file.h"
 #include "acquisition/image_file.h"
+#include "acquisition/ser_file.h"
 #include "processing/tfrm_tool_images.h"
 #include "sim/simulated_observatory.h"
 #include "telescope/tfrm_pref.h"
@@ -224,8 +225,8 @@ TEST_F(Sequencer, LowDiskSpaceStopsWhenAsked) {
 }
 
 // A small file system that fills up: the failed write is said once, the
-// sequence stops, the files written so far stay readable and an AVI is
-// closed valid.
+// sequence stops, the files written so far stay readable, an AVI is closed
+// valid and a SER plays the frames it holds, whatever the file type.
 TEST_F(Sequencer, DiskFullStopsTheSequenceAndKeepsWhatWasWritten) {
   const fs::path small = dir / "small";
   fs::create_directories(small);
@@ -235,7 +236,7 @@ TEST_F(Sequencer, DiskFullStopsTheSequenceAndKeepsWhatWasWritten) {
     fs::path path;
     ~Unmount() { ::umount(path.c_str()); }
   } unmount{small};
-  for (const char* type : {"bmp", "jpg", "avi"}) {
+  for (const char* type : {"bmp", "jpg", "avi", "ser", "fits"}) {
     const std::string prefix = (small / type).string();
     const size_t before = p.program.Message().MEMO_Message.Lines().size();
     ASSERT_TRUE(p.Run("image.sequence.prefix(\"" + prefix + "\")\nimage.sequence.filetype(" + type +
@@ -254,6 +255,14 @@ TEST_F(Sequencer, DiskFullStopsTheSequenceAndKeepsWhatWasWritten) {
       if (path.rfind(prefix, 0) != 0) continue;
       if (std::string(type) == "avi") {
         AviReader reader;
+        EXPECT_TRUE(reader.Open(path)) << reader.Error();
+        EXPECT_GT(reader.FrameCount(), 0);
+        readable += reader.FrameCount() > 0;
+        continue;
+      }
+      if (std::string(type) == "ser") {
+        // Cut off by the full disk: the complete frames play.
+        SerReader reader;
         EXPECT_TRUE(reader.Open(path)) << reader.Error();
         EXPECT_GT(reader.FrameCount(), 0);
         readable += reader.FrameCount() > 0;

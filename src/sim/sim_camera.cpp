@@ -80,10 +80,10 @@ void SimCamera::RenderPlan(const FieldPlan& plan, int64_t nowMs, Image& frame) c
     }
   }
   if (plan.glowMs <= 0) return;
-  // The amplifier's glow: brightest at its corner, fading over a quarter
+  // The amplifier's glow: brightest at its corner, fading over a sixteenth
   // of the frame width.
   const double electrons = kAmplifierGlow * static_cast<double>(plan.glowMs) / 1000.0;
-  const double fade = std::max(1.0, w / 4.0);
+  const double fade = std::max(1.0, w / 16.0);
   for (int y = 0; y < h; ++y) {
     uint8_t* row = frame.ScanLine(y);
     for (int x = 0; x < w; ++x) {

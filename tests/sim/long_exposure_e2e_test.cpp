@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "acquisition/tfrm_tool_affichage.h"
 #include "core/virtual_event_loop.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
@@ -234,6 +235,30 @@ TEST(LongExposure, ScriptLengthAndCountMustBeNumbers) {
     rig.loop.RunUntil([&] { return !script.Interpreter().ScriptRunning(); }, 5000);
     EXPECT_EQ(script.Interpreter().LastError(), "Line 1 : 9999999") << line;
   }
+}
+
+// Self-guiding on a guide camera that gives no frame: the guide step waits
+// for one through the event loop, then ends the series and says why.
+TEST(LongExposure, SelfGuidingWithoutGuideFramesEndsTheSeries) {
+  LongExposureRig rig;
+  rig.pref.RDB_Marvane.Click();
+  ASSERT_TRUE(rig.StartCamera());
+  rig.program.Get<TFRM_Tool_Affichage>().CKB_Src1_Autoguidage.SetChecked(false);
+  ASSERT_EQ(rig.alv.GuideCamera(), 2);  // never started
+  TFRM_Longuepose& w = rig.window;
+  w.CKB_Selfguide_Active.SetChecked(true);
+  w.SPED_Vesta_Pose.SetValue(60000);
+  const int64_t t0 = rig.loop.NowMs();
+  w.BTN_Demarrer_Pose.Click();
+  ASSERT_TRUE(rig.RunSeries(30000));
+  // The first guide read-out is due after two guide exposures; the wait is
+  // bounded.
+  EXPECT_GE(rig.loop.NowMs() - t0, 1000 + TFRM_Longuepose::kGuideFrameWaitMs);
+  EXPECT_LT(rig.loop.NowMs() - t0, 1000 + TFRM_Longuepose::kGuideFrameWaitMs + 500);
+  const auto lines = rig.program.Message().MEMO_Message.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), w.MSG_No_Guide_Frame), lines.end());
+  EXPECT_FALSE(rig.alv.CKB_Longuepose_Active.Checked());
+  EXPECT_EQ(rig.observatory->Port().Record().Register(0x378) & 0x0F, 0x0F);  // idle
 }
 
 // Lumistay with "Min Exp." 2000 ms: the star is off the lock point, so the

@@ -47,7 +47,12 @@ void TFRM_Longuepose::EndExposure() {
   frameReady_ = false;
   auto grab = [this](int slot) { return Hooks.GrabImageFrame && Hooks.GrabImageFrame(slot); };
   grab(0);
-  const ExposureFields fields = IntegratingFields();
+  // In alternate self-guiding the fields swap roles now: a guide exposure
+  // under way on the other field ends here too, and its cycle restarts on
+  // the new guide field, so that each field integrates exactly its half.
+  const bool swap = selfGuided_ && alternate_;
+  ExposureFields fields = IntegratingFields();
+  if (swap && !guidePhase_) fields = ExposureFields::Both;
   Write(ExposureEndLines(Read(), lines_, fields));
   amplifierReleased_ = true;
   bool accepted = false;
@@ -72,6 +77,7 @@ void TFRM_Longuepose::EndExposure() {
     accepted = Hooks.ProcessImageFrame && Hooks.ProcessImageFrame();
   }
   frameReady_ = true;
+  if (swap) RestartGuideCycle();
   if (accepted && (!Lumistay() || elapsedMs_ >= SPED_MinExp.Value())) {
     if (Hooks.FrameKept) Hooks.FrameKept();
   }
@@ -94,6 +100,15 @@ void TFRM_Longuepose::EndExposure() {
   } else {
     TNI_Posenum.SetValue(next);
   }
+}
+
+void TFRM_Longuepose::RestartGuideCycle() {
+  if (guideRetry_) Loop().RemoveTimer(guideRetry_);
+  guideRetry_ = 0;
+  guidePhase_ = true;
+  guide_->Stop();
+  guide_->SetInterval(interposeMs_);
+  guide_->Start();
 }
 
 void TFRM_Longuepose::SaveField(int slot, const char* name) {

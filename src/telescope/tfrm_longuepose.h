@@ -129,6 +129,7 @@ class TFRM_Longuepose : public Window {
   void GuideExposureStart();
   void GuideReadOut();
   void RetryGuideReadOut();
+  void RestartGuideCycle();
   void StopWithMessage(const std::string& text);
   void ArmAmplifier(int64_t inMs, bool guide);
   void ReleaseAmplifier();

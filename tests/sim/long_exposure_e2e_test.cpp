@@ -168,6 +168,18 @@ TEST(LongExposure, PortRecordShowsTheExposureAmplifierAndInterposedTimes) {
   EXPECT_EQ(rig.LineChanges(t0), want);
   EXPECT_EQ(rig.window.TNI_Posenum.Value(), 0);
   EXPECT_EQ(rig.window.LastExposureMs(), 5000);
+
+  // Closing the window during a series ends it and takes the camera back
+  // to image mode.
+  rig.window.SPED_Nb_Poses.SetValue(0);
+  rig.window.BTN_Demarrer_Pose.Click();
+  rig.loop.RunFor(1000);
+  ASSERT_EQ(rig.observatory->Port().Record().Register(0x378) & 0x0F, 0x00);
+  rig.window.Close();
+  EXPECT_FALSE(rig.window.SeriesRunning());
+  EXPECT_FALSE(rig.alv.State.longExposureMode);
+  EXPECT_TRUE(rig.program.Cameras().Cam1.MNU_Image.Checked());
+  EXPECT_EQ(rig.observatory->Port().Record().Register(0x378) & 0x0F, 0x0F);
 }
 
 TEST(LongExposure, FiveSecondsBringFiftyTimesTheLightOfATenthOfASecond) {
@@ -259,6 +271,55 @@ TEST(LongExposure, SelfGuidingWithoutGuideFramesEndsTheSeries) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), w.MSG_No_Guide_Frame), lines.end());
   EXPECT_FALSE(rig.alv.CKB_Longuepose_Active.Checked());
   EXPECT_EQ(rig.observatory->Port().Record().Register(0x378) & 0x0F, 0x0F);  // idle
+}
+
+// Alternate self-guiding: each exposure is two half-length exposures, one
+// per field while the other guides; the first half is kept as
+// "Video2.bmp", the second as "Video1.bmp", and their rows joined go to the
+// pipeline.
+TEST(LongExposure, AlternateSelfGuidingExposesEachFieldForHalfTheTime) {
+  const fs::path previous = fs::current_path();
+  const fs::path dir =
+      fs::temp_directory_path() / ("orniva_alternate_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);  // the program's folder, where the working files go
+  {
+    LongExposureRig rig;
+    rig.pref.RDB_Marvane.Click();
+    ASSERT_TRUE(rig.StartCamera());
+    TFRM_Longuepose& w = rig.window;
+    ASSERT_EQ(rig.pref.Poselongue.CBX_Ligne_guidage.Text(), "Alterner");
+    w.CKB_Selfguide_Active.SetChecked(true);
+    w.SPED_Vesta_Pose.SetValue(4000);
+    w.SPED_Nb_Poses.SetValue(1);
+    const int64_t t0 = rig.loop.NowMs();
+    w.BTN_Demarrer_Pose.Click();
+    EXPECT_EQ(rig.alv.TMR_Exposure.Interval(), 2000);
+    rig.loop.RunFor(2100);
+    EXPECT_TRUE(fs::exists(dir / "Video2.bmp"));
+    EXPECT_FALSE(fs::exists(dir / "Video1.bmp"));
+    ASSERT_TRUE(rig.RunSeries());
+    EXPECT_TRUE(fs::exists(dir / "Video1.bmp"));
+    // The even field integrated over the first half, the odd one over the
+    // whole second half, after the interposed 150 ms (the other field's
+    // lines come and go with the guide exposures).
+    int64_t evenEnd = -1;
+    std::vector<std::pair<int64_t, int>> odd;
+    for (const auto& [ms, bit, level] : rig.LineChanges(t0)) {
+      if (bit == 1 && level == 1 && evenEnd < 0) evenEnd = ms;
+      if (bit == 0 && ms >= 2150) odd.emplace_back(ms, level);
+    }
+    EXPECT_EQ(evenEnd, 2000);
+    EXPECT_EQ(odd, (std::vector<std::pair<int64_t, int>>{{2150, 0}, {4150, 1}}));
+    // Both fields' rows carry Vega in the frame the pipeline got.
+    const Image& frame = rig.alv.Slot(1, 0);
+    int bx = 0, by = 0;
+    Brightest(frame, bx, by);
+    EXPECT_GT(Level(frame, bx, by | 1), 20);
+    EXPECT_GT(Level(frame, bx, by & ~1), 20);
+  }
+  fs::current_path(previous);
+  fs::remove_all(dir);
 }
 
 // Lumistay with "Min Exp." 2000 ms: the star is off the lock point, so the

@@ -89,6 +89,11 @@ void TFRM_Longuepose::WriteIdleLines() {
 
 void TFRM_Longuepose::BTN_Demarrer_PoseClick() {
   if (!pref_ || SeriesRunning()) return;
+  // Without the modified camera nothing would drive the exposures.
+  if (!pref_->Camera.CKB_VestaMod.Checked()) {
+    if (Hooks.Message) Hooks.Message(MSG_Not_Modified);
+    return;
+  }
   FillRecord();
   if (Hooks.PrepareProcessing)
     Hooks.PrepareProcessing(CBX_TypePose.ItemIndex(), SPED_Nb_Poses.Value());

@@ -85,6 +85,8 @@ class TFRM_Longuepose : public Window {
   LongExposureHooks Hooks;
   std::string MSG_No_Guide_Frame =
       "Self-Guidage : la camera de guidage ne donne aucune image, poses arretees.";
+  std::string MSG_Not_Modified =
+      "Poses longues : choisir \"Camera modifiée Vorta\" dans les preferences (Camera).";
   std::string MSG_Mount_Busy = "Poses longues : la correction de la monture n'a pas fini.";
 
   // The preferences, the mount layer's port access and the main window's

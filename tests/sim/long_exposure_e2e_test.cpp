@@ -238,15 +238,24 @@ TEST(LongExposure, CountedSeriesStopsAfterItsCountAndReleasesTheScript) {
   EXPECT_FALSE(rig.window.SeriesRunning());
 }
 
-TEST(LongExposure, ScriptLengthAndCountMustBeNumbers) {
+// Lines that cannot run: a length or count that is not a number, and a
+// series without the modified camera, which would never end.
+TEST(LongExposure, ScriptLinesThatCannotRunStopTheScript) {
   LongExposureRig rig;
   TFRM_Script& script = rig.program.Script();
-  for (const char* line : {"longexposure.length(\"abc\")", "longexposure.count(\"x\")"}) {
+  auto run = [&](const char* line) {
     script.Memo_Script.SetText(line);
     script.MNU_Du_Debut.Click();
-    rig.loop.RunUntil([&] { return !script.Interpreter().ScriptRunning(); }, 5000);
-    EXPECT_EQ(script.Interpreter().LastError(), "Line 1 : 9999999") << line;
-  }
+    EXPECT_TRUE(rig.loop.RunUntil([&] { return !script.Interpreter().ScriptRunning(); }, 5000));
+    return script.Interpreter().LastError();
+  };
+  EXPECT_EQ(run("longexposure.length(\"abc\")"), "Line 1 : 9999999");
+  EXPECT_EQ(run("longexposure.count(\"x\")"), "Line 1 : 9999999");
+  EXPECT_EQ(run("longexposure.type(bias)"), "Line 1 : bias");
+  rig.pref.Camera.CKB_VestaMod.SetChecked(false);
+  EXPECT_EQ(run("longexposure(startwait)"), "Line 1 : Poses longues non demarrees");
+  const auto lines = rig.program.Message().MEMO_Message.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), rig.window.MSG_Not_Modified), lines.end());
 }
 
 // Self-guiding on a guide camera that gives no frame: the guide step waits

@@ -258,8 +258,8 @@ void TFRM_Alv::RefreshTimerTick(int camera) {
     if (Hooks.StepPlayer) Hooks.StepPlayer(camera);
     return;
   }
-  // 2. Exposure timers whose start was requested.
-  if (Hooks.StartRequestedExposureTimers) Hooks.StartRequestedExposureTimers();
+  // 2. The exposure timers start with the long-exposure mode itself, so that
+  // an exposure lasts exactly its time: nothing waits here for a tick.
   bool accepted = false;
   const bool isImage = camera == imageCamera_;
   if (isImage && Ask(Inputs.LongExposureActive) && Ask(Inputs.ModifiedCamera)) {
@@ -279,6 +279,14 @@ void TFRM_Alv::RefreshTimerTick(int camera) {
 
 void TFRM_Alv::SequencerHook(bool accepted) {
   if (!State.sequencerRunning || !accepted || Ask(Inputs.LongExposureActive)) return;
+  CountForSequencer();
+}
+
+void TFRM_Alv::LongExposureKept() {
+  if (State.sequencerRunning) CountForSequencer();
+}
+
+void TFRM_Alv::CountForSequencer() {
   ++State.flashCount;
   const int every = Inputs.SaveEvery ? Inputs.SaveEvery() : 1;
   if (every > 0 && State.flashCount % every == 0) {

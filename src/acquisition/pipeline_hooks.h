@@ -98,7 +98,6 @@ struct PipelineHooks {
 
   // Refresh timers and the sequencer.
   std::function<void(int camera)> StepPlayer;
-  std::function<void()> StartRequestedExposureTimers;
   std::function<void()> LongExposureCountdown;
   // Grabs one frame of a camera in image mode; the capture layer hands it
   // to TFRM_Alv::StoreFrame.

@@ -191,6 +191,13 @@ class TFRM_Alv : public Window {
   Label LBL_Etat_Integration{PNL_Etat, "LBL_Etat_Integration", ""};
   Timer TMR_Etat{*this, "TMR_Etat", 1000, true};
 
+  // Long exposures of a modified camera: the mode switch and the timers of
+  // the exposures and of the self-guiding exposures; the long-exposure
+  // window drives them.
+  CheckBox CKB_Longuepose_Active{*this, "CKB_Longuepose_Active", "Longue pose active"};
+  Timer TMR_Exposure{*this, "TMR_Exposure", 5000};
+  Timer TMR_Exposure_Guide{*this, "TMR_Exposure_Guide", 500};
+
   Timer Timer_Cam1{*this, "Timer_Cam1", 200};
   Timer Timer_Cam2{*this, "Timer_Cam2", 200};
 
@@ -267,6 +274,9 @@ class TFRM_Alv : public Window {
   void Timer_Cam1Timer() { RefreshTimerTick(1); }
   void Timer_Cam2Timer() { RefreshTimerTick(2); }
   void SequencerHook(bool accepted);
+  // A long exposure was kept: while the sequencer runs every N-th one is
+  // saved, as accepted frames are outside long exposures.
+  void LongExposureKept();
 
   // Result page size from the display-zone size, zone aspect and binning.
   void ResizeResultPage();
@@ -282,6 +292,7 @@ class TFRM_Alv : public Window {
   }
   void RefreshTimerTick(int camera);
   void BuildToolBars();
+  void CountForSequencer();
   void ShowSourcePage(int camera, bool imageCamera);
   bool Accept(bool& measured);
   void BuildResultPage(bool updateResult);

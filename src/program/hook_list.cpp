@@ -9,6 +9,7 @@
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
 #include "telescope/tfrm_com_trafic.h"
+#include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_prg_suivi.h"
 #include "telescope/tfrm_tool_suivi.h"
@@ -24,7 +25,7 @@ constexpr int HookCount() {
 }
 static_assert(sizeof(std::function<void()>) == sizeof(std::function<int(int, double)>));
 static_assert(HookCount<PipelineInputs>() == 25);
-static_assert(HookCount<PipelineHooks>() == 25);
+static_assert(HookCount<PipelineHooks>() == 24);
 static_assert(HookCount<LifecycleHooks>() == 25);
 static_assert(HookCount<CameraHooks>() == 12);
 static_assert(HookCount<FileHooks>() == 9);
@@ -35,6 +36,7 @@ static_assert(HookCount<MeasureHooks>() == 7);
 static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
 static_assert(HookCount<SequencerHooks>() == 20);
+static_assert(HookCount<LongExposureHooks>() == 11);
 
 }  // namespace
 
@@ -91,7 +93,6 @@ std::vector<HookState> ListHooks(Program& p) {
   PH(RefreshInfo);
   PH(AdvanceGuidedOperation);
   PH(StepPlayer);
-  PH(StartRequestedExposureTimers);
   PH(LongExposureCountdown);
   PH(GrabFrame);
   PH(SaveFlashImage);
@@ -269,6 +270,20 @@ std::vector<HookState> ListHooks(Program& p) {
   SQ(FitsContent);
   SQ(TelescopeName);
 #undef SQ
+  const LongExposureHooks& le = p.Get<TFRM_Longuepose>().Hooks;
+#define LE(field) ORNIVA_HOOK(out, "LongExposureHooks", le, field)
+  LE(GrabImageFrame);
+  LE(GrabGuideFrame);
+  LE(ImageSlot);
+  LE(ProcessImageFrame);
+  LE(FrameKept);
+  LE(ShiftLockPoint);
+  LE(PrepareProcessing);
+  LE(SeriesEnded);
+  LE(Message);
+  LE(SaveWorkingFile);
+  LE(ImageMode);
+#undef LE
   return out;
 }
 

@@ -21,6 +21,7 @@
 #include "program/display_wiring.h"
 #include "program/guiding_wiring.h"
 #include "program/help_wiring.h"
+#include "program/long_exposure_wiring.h"
 #include "program/measure_wiring.h"
 #include "program/menu_wiring.h"
 #include "program/pipeline_wiring.h"
@@ -245,6 +246,9 @@ void Program::ConnectTelescope() {
     mount_->DisconnectMount();
     portIo_->Release();
   };
+  ConnectLongExposure({*main_, Get<TFRM_Longuepose>(), Get<TFRM_Pref>(), *cameras_,
+                       Get<TFRM_Tool_Images>(), Get<TFRM_Tool_Suivi>(), *guider_, *mount_, Script(),
+                       *message_});
 }
 
 void Program::ConnectCapture() {

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "processing/tfrm_tool_images.h"
+#include "program/long_exposure_wiring.h"
 #include "program/mount_settings.h"
 #include "program/preference_settings.h"
 #include "program/program.h"
@@ -48,6 +49,7 @@ void Program::LoadSettings(const std::string& path) {
                          Get<TFRM_Tool_Affichage>(), Get<TFRM_Tool_Images>());
   ReadTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
   ReadMountSettings(file, Get<TFRM_Pref>());
+  ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
   // The total focal length follows the optics read; the sampling keeps its
   // saved value until a camera starts or the optics change.
@@ -80,6 +82,7 @@ void Program::SaveSettings() {
     const ComboBox& language = Get<TFRM_Pref>().Langue.CBX_Langue;
     if (language.ItemIndex() >= 0) file.WriteString("Prefs", "Langue", language.Text());
     WriteMountSettings(file, Get<TFRM_Pref>());
+    WriteLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
     WriteSimulatorSettings(file, simulator_ ? simulator_->Settings() : simulatorSettings_);
     error = file.Save();
   }

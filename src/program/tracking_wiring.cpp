@@ -56,6 +56,8 @@ void ConnectTracking(const TrackingWindows& w) {
     c.buildingDarkOrFlat = alv.State.targetBuffer == 1 || alv.State.targetBuffer == 2;
     c.longExposure = longExposure.LongExposureActive();
     c.selfGuiding = longExposure.SelfGuiding();
+    c.interposedPhase = longExposure.InterposedPhase();
+    c.guideFrameMarked = longExposure.TakeGuideFrameMark();
   };
   // While tracking runs the guide camera's format cannot change under the zone.
   l.TrackingSwitched = [&alv, &cameras](bool on) {

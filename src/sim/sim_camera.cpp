@@ -47,23 +47,66 @@ std::vector<SimPointing> SimCamera::Sweep(int64_t fromMs, int64_t toMs) const {
   return trail;
 }
 
-void SimCamera::Render(int64_t nowMs, Image& frame) {
+SimCamera::FieldPlan SimCamera::Plan(int field, int64_t nowMs) {
+  FieldCharge& f = fields_[field];
+  if (f.end >= 0) {
+    const FieldPlan plan{FieldPlan::ReadOut, f.start, f.end, f.glowMs};
+    f.end = -1;
+    f.glowMs = 0;
+    return plan;
+  }
+  if (f.integrating) return {FieldPlan::Dark, nowMs, nowMs, 0};
+  return {FieldPlan::Video, 0, 0, 0};
+}
+
+void SimCamera::RenderPlan(const FieldPlan& plan, int64_t nowMs, Image& frame) const {
   SimExposure exposure = exposure_;
   exposure.rawBayer = format_.rawBayer;
-  if (integrationEnd_ >= 0) {
-    // Read-out of a long exposure.
-    exposure.seconds = static_cast<double>(integrationEnd_ - integrationStart_) / 1000.0;
-    sky_.Render(frame, format_.width, format_.height, Sweep(integrationStart_, integrationEnd_),
-                exposure, nowMs);
-    integrationEnd_ = -1;
-  } else if (integrating_) {
-    // The amplifier is off while the sensor integrates: nothing but read noise.
-    exposure.seconds = 0;
-    sky_.Render(frame, format_.width, format_.height, std::vector<SimPointing>{}, exposure, nowMs);
-  } else {
-    const auto span = static_cast<int64_t>(std::llround(exposure.seconds * 1000));
-    sky_.Render(frame, format_.width, format_.height, Sweep(nowMs - span, nowMs), exposure, nowMs);
+  const int w = format_.width, h = format_.height;
+  switch (plan.kind) {
+    case FieldPlan::ReadOut:
+      exposure.seconds = static_cast<double>(plan.toMs - plan.fromMs) / 1000.0;
+      sky_.Render(frame, w, h, Sweep(plan.fromMs, plan.toMs), exposure, nowMs);
+      break;
+    case FieldPlan::Dark:
+      // The amplifier is off while the sensor integrates: nothing but read noise.
+      exposure.seconds = 0;
+      sky_.Render(frame, w, h, std::vector<SimPointing>{}, exposure, nowMs);
+      break;
+    case FieldPlan::Video: {
+      const auto span = static_cast<int64_t>(std::llround(exposure.seconds * 1000));
+      sky_.Render(frame, w, h, Sweep(nowMs - span, nowMs), exposure, nowMs);
+      break;
+    }
   }
+  if (plan.glowMs <= 0) return;
+  // The amplifier's glow: brightest at its corner, fading over a sixteenth
+  // of the frame width.
+  const double electrons = kAmplifierGlow * static_cast<double>(plan.glowMs) / 1000.0;
+  const double fade = std::max(1.0, w / 16.0);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = frame.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const double d = std::hypot(static_cast<double>(w - 1 - x), static_cast<double>(y));
+      const double add = electrons * exposure.gain * std::exp(-d / fade);
+      if (add < 0.5) continue;
+      for (int c = 0; c < 3; ++c)
+        row[3 * x + c] = static_cast<uint8_t>(std::min(255.0, row[3 * x + c] + std::round(add)));
+    }
+  }
+}
+
+void SimCamera::Render(int64_t nowMs, Image& frame) {
+  AccumulateGlow(nowMs);
+  const FieldPlan odd = Plan(0, nowMs);
+  const FieldPlan even = Plan(1, nowMs);
+  RenderPlan(odd, nowMs, frame);
+  if (even == odd) return;
+  // The fields differ: the even rows come from a frame of their own.
+  RenderPlan(even, nowMs, otherField_);
+  const size_t bytes = static_cast<size_t>(format_.width) * 3;
+  for (int y = 1; y < format_.height; y += 2)
+    std::copy_n(otherField_.ScanLine(y), bytes, frame.ScanLine(y));
 }
 
 void SimCamera::GrabFrame(const EventLoop& loop, Image& frame) {
@@ -99,14 +142,29 @@ void SimCamera::StopStream() {
   sink_ = nullptr;
 }
 
-void SimCamera::SetIntegrating(bool integrating, int64_t nowMs) {
-  if (integrating == integrating_) return;
-  integrating_ = integrating;
-  if (integrating) {
-    integrationStart_ = nowMs;
-    integrationEnd_ = -1;
-  } else {
-    integrationEnd_ = nowMs;
+void SimCamera::AccumulateGlow(int64_t nowMs) {
+  if (amplifierOn_ && nowMs > glowSince_)
+    for (FieldCharge& f : fields_)
+      if (f.integrating) f.glowMs += nowMs - glowSince_;
+  glowSince_ = nowMs;
+}
+
+void SimCamera::SetFieldLines(bool oddIntegrating, bool evenIntegrating, bool amplifierOn,
+                              int64_t nowMs) {
+  AccumulateGlow(nowMs);
+  amplifierOn_ = amplifierOn;
+  const bool integrating[2] = {oddIntegrating, evenIntegrating};
+  for (int i = 0; i < 2; ++i) {
+    FieldCharge& f = fields_[i];
+    if (integrating[i] == f.integrating) continue;
+    f.integrating = integrating[i];
+    if (f.integrating) {
+      f.start = nowMs;
+      f.end = -1;
+      f.glowMs = 0;
+    } else {
+      f.end = nowMs;
+    }
   }
 }
 

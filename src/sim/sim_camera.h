@@ -29,10 +29,13 @@ struct SimFormat {
 // Frames of an exposure longer than a quarter second sweep the pointings of
 // the whole exposure, so a mount moving during it trails the stars.
 //
-// Long exposure: while the control lines say "integrate" the sensor gathers
-// light and the frames that come out are read-out-free darks (read noise
-// only); the first frame after the lines close carries the whole
-// integration.
+// Long exposure: the sensor's two interlaced fields (the odd lines, rows 0,
+// 2, 4… of the frame, and the even lines, rows 1, 3, 5…) each gather light
+// while the control lines say that field integrates; meanwhile that field's
+// rows come out as read-out-free darks (read noise only), and the first
+// frame after its lines let go carries the field's whole integration. While
+// a field integrates with the read-out amplifier powered, the amplifier's
+// glow builds up in a corner of it.
 class SimCamera {
  public:
   SimCamera(SkyModel& sky, MountModel& mount);
@@ -61,13 +64,38 @@ class SimCamera {
   int64_t Delivered() const { return delivered_; }
   int64_t Dropped() const { return dropped_; }
 
-  // The long-exposure control lines: true while the sensor integrates.
-  void SetIntegrating(bool integrating, int64_t nowMs);
-  bool Integrating() const { return integrating_; }
+  // The long-exposure control lines: which fields integrate, and whether the
+  // read-out amplifier is powered.
+  void SetFieldLines(bool oddIntegrating, bool evenIntegrating, bool amplifierOn, int64_t nowMs);
+  // Both fields at once, the amplifier off.
+  void SetIntegrating(bool integrating, int64_t nowMs) {
+    SetFieldLines(integrating, integrating, false, nowMs);
+  }
+  bool Integrating() const { return fields_[0].integrating || fields_[1].integrating; }
+  bool FieldIntegrating(int field) const { return fields_[field].integrating; }
+  // Glow electrons per second at the amplifier's corner (row 0, last column).
+  static constexpr double kAmplifierGlow = 4000;
 
  private:
+  // What one field shows in the frame taken now.
+  struct FieldPlan {
+    enum Kind { Video, Dark, ReadOut } kind = Video;
+    int64_t fromMs = 0, toMs = 0;
+    int64_t glowMs = 0;
+    bool operator==(const FieldPlan&) const = default;
+  };
+  // The charge of one field.
+  struct FieldCharge {
+    bool integrating = false;
+    int64_t start = 0;
+    int64_t end = -1;  // >= 0: an integration waits to be read out
+    int64_t glowMs = 0;
+  };
+  FieldPlan Plan(int field, int64_t nowMs);
+  void RenderPlan(const FieldPlan& plan, int64_t nowMs, Image& frame) const;
   void Render(int64_t nowMs, Image& frame);
   std::vector<SimPointing> Sweep(int64_t fromMs, int64_t toMs) const;
+  void AccumulateGlow(int64_t nowMs);
 
   SkyModel& sky_;
   MountModel& mount_;
@@ -80,9 +108,10 @@ class SimCamera {
   int64_t delivered_ = 0;
   int64_t dropped_ = 0;
   int64_t lastFrameMs_ = 0;
-  bool integrating_ = false;
-  int64_t integrationStart_ = 0;
-  int64_t integrationEnd_ = -1;  // >= 0: an integration waits to be read out
+  FieldCharge fields_[2];  // odd, even
+  bool amplifierOn_ = true;
+  int64_t glowSince_ = 0;
+  Image otherField_;
 };
 
 }  // namespace orniva

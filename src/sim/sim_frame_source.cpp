@@ -15,7 +15,7 @@ SimFrameSource::SimFrameSource(EventLoop& loop, std::function<SimulatedObservato
     : loop_(loop), observatory_(std::move(observatory)) {}
 
 SimFrameSource::~SimFrameSource() {
-  StopStream();
+  Disconnect();
 }
 
 std::vector<DriverDescription> SimFrameSource::ListDrivers() {
@@ -34,6 +34,8 @@ bool SimFrameSource::Connect(int driverIndex) {
     return false;
   }
   camera_ = std::make_unique<SimCamera>(observatory->Sky(), observatory->Mount());
+  port_ = &observatory->Port();
+  port_->AttachCamera(camera_.get());
   // The observatory's own camera holds the settings of the run.
   camera_->SetExposure(observatory->Camera().Exposure());
   if (!formatChosen_) format_ = observatory->Camera().Format();
@@ -44,6 +46,8 @@ bool SimFrameSource::Connect(int driverIndex) {
 
 void SimFrameSource::Disconnect() {
   StopStream();
+  if (port_) port_->DetachCamera(camera_.get());
+  port_ = nullptr;
   camera_.reset();
 }
 

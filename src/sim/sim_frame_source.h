@@ -7,6 +7,7 @@
 
 #include "acquisition/frame_source.h"
 #include "sim/sim_camera.h"
+#include "sim/sim_port.h"
 
 namespace orniva {
 
@@ -52,6 +53,7 @@ class SimFrameSource : public FrameSource {
   EventLoop& loop_;
   std::function<SimulatedObservatory*()> observatory_;
   std::unique_ptr<SimCamera> camera_;
+  SimPort* port_ = nullptr;  // the observatory's port lines, which reach the camera
   SimFormat format_;
   bool formatChosen_ = false;  // else the observatory's own format
   StreamStats stats_;

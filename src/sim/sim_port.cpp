@@ -64,9 +64,21 @@ void SimPort::ShiftRegister(uint16_t address, uint8_t value, const RelayWiring& 
 void SimPort::CameraLines(uint16_t address, uint8_t value, int64_t nowMs) {
   if (!cameraLines_ || address != cameraLines_->port) return;
   const LongExposureLines& l = *cameraLines_;
-  const bool integrating = LineEngaged(value, l.longExposure) &&
-                           (LineEngaged(value, l.odd) || LineEngaged(value, l.even));
-  camera_.SetIntegrating(integrating, nowMs);
+  const bool mode = LineEngaged(value, l.longExposure);
+  const bool odd = mode && LineEngaged(value, l.odd);
+  const bool even = mode && LineEngaged(value, l.even);
+  const bool amplifierOn = !LineEngaged(value, l.amplifier);
+  camera_.SetFieldLines(odd, even, amplifierOn, nowMs);
+  for (SimCamera* c : attached_) c->SetFieldLines(odd, even, amplifierOn, nowMs);
+}
+
+void SimPort::AttachCamera(SimCamera* camera) {
+  if (camera && std::find(attached_.begin(), attached_.end(), camera) == attached_.end())
+    attached_.push_back(camera);
+}
+
+void SimPort::DetachCamera(SimCamera* camera) {
+  std::erase(attached_, camera);
 }
 
 void SimPort::Drive(int64_t nowMs) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/port_io.h"
 #include "sim/mount_model.h"
@@ -33,9 +34,10 @@ struct RelayWiring {
 //   shifts DTR in, a rising break latches the register; latched bit 0 is
 //   West, 1 East, 2 North, 3 South;
 // - a camera modified for long exposures (when it is given its lines): its
-//   sensor integrates while the long-exposure mode line and a field's
-//   transfer line are engaged, and the frame after they let go carries the
-//   whole integration.
+//   sensor's field integrates while the long-exposure mode line and that
+//   field's transfer line are engaged, and the frame after they let go
+//   carries the field's whole integration; the amplifier glows while its
+//   line is released.
 // A closed relay moves the mount at its guide rate until it opens. Every
 // write and line change stays in the record.
 class SimPort : public PortIo {
@@ -52,6 +54,10 @@ class SimPort : public PortIo {
   // The long-exposure lines of the camera; none for an unmodified camera,
   // which ignores the port.
   void SetCameraLines(const std::optional<LongExposureLines>& lines) { cameraLines_ = lines; }
+  // The cameras of the program's "Simulateur" connections are the same
+  // modified camera: the lines reach them as they reach the observatory's.
+  void AttachCamera(SimCamera* camera);
+  void DetachCamera(SimCamera* camera);
   // Whether the relays drive the mount towards a direction now.
   bool Driving(MountDirection direction) const { return driving_[Index(direction)]; }
 
@@ -67,6 +73,7 @@ class SimPort : public PortIo {
   SimCamera& camera_;
   RecordingPort record_;
   std::optional<LongExposureLines> cameraLines_;
+  std::vector<SimCamera*> attached_;
   // By MountDirection: closed relays of each box, and what drives the mount.
   bool parallelClosed_[4] = {false, false, false, false};
   bool latchClosed_[4] = {false, false, false, false};

@@ -20,12 +20,16 @@ uint8_t Fields(uint8_t shadow, const LongExposureLines& lines, ExposureFields fi
 
 }  // namespace
 
+// Active value 1: the line is engaged by a low bit; active value 0 turns
+// the polarity over (engaged by a high bit).
 uint8_t EngageLine(uint8_t shadow, const ExposureLine& line) {
-  return static_cast<uint8_t>(shadow & ~((line.activeValue & 1) << Shift(line)));
+  const auto bit = static_cast<uint8_t>(1u << Shift(line));
+  return static_cast<uint8_t>((line.activeValue & 1) ? shadow & ~bit : shadow | bit);
 }
 
 uint8_t ReleaseLine(uint8_t shadow, const ExposureLine& line) {
-  return static_cast<uint8_t>(shadow | ((line.activeValue & 1) << Shift(line)));
+  const auto bit = static_cast<uint8_t>(1u << Shift(line));
+  return static_cast<uint8_t>((line.activeValue & 1) ? shadow | bit : shadow & ~bit);
 }
 
 bool LineEngaged(uint8_t value, const ExposureLine& line) {
@@ -42,6 +46,10 @@ uint8_t LongExposureModeOff(uint8_t shadow, const LongExposureLines& lines, bool
   shadow = Fields(shadow, lines, ExposureFields::Both, ReleaseLine);
   shadow = ReleaseLine(shadow, lines.amplifier);
   return permanent ? shadow : ReleaseLine(shadow, lines.longExposure);
+}
+
+uint8_t IdleLines(uint8_t shadow, const LongExposureLines& lines) {
+  return LongExposureModeOff(shadow, lines, false);
 }
 
 uint8_t ExposureStartLines(uint8_t shadow, const LongExposureLines& lines, ExposureFields fields) {

@@ -27,9 +27,9 @@ struct LongExposureLines {
 // not the self-guiding field.
 enum class ExposureFields { Both, Odd, Even };
 
-// A line is engaged by clearing its bit (when its active value is 1) and
-// released by setting it to its active value; with the active value 0
-// neither changes the byte.
+// A line is engaged by clearing its bit and released by setting it when its
+// active value is 1; the active value 0 is the inverted polarity of a camera
+// wired the other way: engaged by setting the bit, released by clearing it.
 uint8_t EngageLine(uint8_t shadow, const ExposureLine& line);
 uint8_t ReleaseLine(uint8_t shadow, const ExposureLine& line);
 // Whether a data byte holds a line engaged (its bit differs from the active
@@ -43,6 +43,9 @@ uint8_t LongExposureModeOn(uint8_t shadow, const LongExposureLines& lines);
 // mode off: the field and amplifier lines released, and the mode line too
 // unless it is kept engaged between series ("Permanent");
 uint8_t LongExposureModeOff(uint8_t shadow, const LongExposureLines& lines, bool permanent);
+// the camera idle (start-up, camera start): every line released, whatever
+// its polarity;
+uint8_t IdleLines(uint8_t shadow, const LongExposureLines& lines);
 // an exposure starts: the integrating fields and the amplifier engaged;
 uint8_t ExposureStartLines(uint8_t shadow, const LongExposureLines& lines, ExposureFields fields);
 // an exposure ends and is read out: the same lines released.

@@ -1,5 +1,7 @@
 #include "telescope/pref_pages.h"
 
+#include "telescope/mount_kernels.h"
+
 namespace orniva {
 
 PrefDirectoriesPage::PrefDirectoriesPage(PageControl& pages)
@@ -124,5 +126,31 @@ PrefMirePage::PrefMirePage(PageControl& pages)
   CKB_Intensite_Max.SetVisible(false);
   CKB_Intensite_Min.SetVisible(false);
 }
+
+PrefLongExposurePage::PrefLongExposurePage(PageControl& pages)
+    : TBS_Poselongue(pages, "TBS_Poselongue", "Pose longue"),
+      LBL_Port(TBS_Poselongue, "LBL_Port", "Port de contrôle :"),
+      CBX_Vesta_Port(TBS_Poselongue, "CBX_Vesta_Port", ParallelPortItems(), 0),
+      LBL_Interpose(TBS_Poselongue, "LBL_Interpose", "Temps entre les poses (ms) :"),
+      SPED_Vesta_Interpose(TBS_Poselongue, "SPED_Vesta_Interpose", 150, 1, 43200000),
+      LBL_Active(TBS_Poselongue, "LBL_Active", "Valeur active"),
+      LBL_Oddlines(TBS_Poselongue, "LBL_Oddlines", "Lignes impaires:"),
+      TNI_Bit_Active_Odd(TBS_Poselongue, "TNI_Bit_Active_Odd", 2, 0, 2, 9),
+      TNI_Vesta_ActiveValue_Odd(TBS_Poselongue, "TNI_Vesta_ActiveValue_Odd", 1, 0, 0, 1),
+      LBL_EvenLines(TBS_Poselongue, "LBL_EvenLines", "Lignes paires:"),
+      TNI_Bit_Active_Even(TBS_Poselongue, "TNI_Bit_Active_Even", 3, 0, 2, 9),
+      TNI_Vesta_ActiveValue_Even(TBS_Poselongue, "TNI_Vesta_ActiveValue_Even", 1, 0, 0, 1),
+      LBL_Amp(TBS_Poselongue, "LBL_Amp", "Amplificateur:"),
+      TNI_Bit_Amp_Active(TBS_Poselongue, "TNI_Bit_Amp_Active", 4, 0, 2, 9),
+      TNI_Amp_ActiveValue(TBS_Poselongue, "TNI_Amp_ActiveValue", 1, 0, 0, 1),
+      LBL_Avance(TBS_Poselongue, "LBL_Avance", "Avance (ms)"),
+      SPED_Avance(TBS_Poselongue, "SPED_Avance", 200, 0, 2000),
+      LBL_LongExpMode(TBS_Poselongue, "LBL_LongExpMode", "Mode longue pose"),
+      TNI_Bit_Longexp_Active(TBS_Poselongue, "TNI_Bit_Longexp_Active", 5, 0, 2, 9),
+      TNI_Longexp_ActiveValue(TBS_Poselongue, "TNI_Longexp_ActiveValue", 1, 0, 0, 1),
+      LBL_GuideUsing(TBS_Poselongue, "LBL_GuideUsing", "Self-Guidage sur lignes"),
+      CBX_Ligne_guidage(TBS_Poselongue, "CBX_Ligne_guidage",
+                        {"Alterner", "Lignes impaires", "Lignes paires"}, 0),
+      CKB_LongueposePermanent(TBS_Poselongue, "CKB_LongueposePermanent", "Permanent") {}
 
 }  // namespace orniva

@@ -133,4 +133,36 @@ struct PrefMirePage {
   CheckBox CKB_DateHeure;
 };
 
+// The "Pose longue" page: the lines of a camera modified for long exposures
+// on a parallel port's data register (pin 2..9 and active value of each),
+// the time between exposures, how early the amplifier is powered before a
+// read-out, the self-guiding field and whether the long-exposure line stays
+// engaged between series.
+struct PrefLongExposurePage {
+  explicit PrefLongExposurePage(PageControl& pages);
+  TabSheet TBS_Poselongue;
+  Label LBL_Port;
+  ComboBox CBX_Vesta_Port;
+  Label LBL_Interpose;
+  SpinEdit SPED_Vesta_Interpose;  // ms
+  Label LBL_Active;
+  Label LBL_Oddlines;
+  NumEdit TNI_Bit_Active_Odd;
+  NumEdit TNI_Vesta_ActiveValue_Odd;
+  Label LBL_EvenLines;
+  NumEdit TNI_Bit_Active_Even;
+  NumEdit TNI_Vesta_ActiveValue_Even;
+  Label LBL_Amp;
+  NumEdit TNI_Bit_Amp_Active;
+  NumEdit TNI_Amp_ActiveValue;
+  Label LBL_Avance;
+  SpinEdit SPED_Avance;  // ms
+  Label LBL_LongExpMode;
+  NumEdit TNI_Bit_Longexp_Active;
+  NumEdit TNI_Longexp_ActiveValue;
+  Label LBL_GuideUsing;
+  ComboBox CBX_Ligne_guidage;  // "Alterner", "Lignes impaires", "Lignes paires"
+  CheckBox CKB_LongueposePermanent;
+};
+
 }  // namespace orniva

@@ -63,9 +63,8 @@ TEST(ScriptCoordinates, ParsedAsWrittenOrRefused) {
 // the window that will own it. A pending word that gets registered must
 // leave this list.
 TEST(ScriptCommandTable, EveryWordRegisteredOrPendingOnItsOwner) {
-  const std::map<std::string, std::string> pendingOwners = {
-      {"TFRM_Longuepose", "long exposure"},
-  };
+  // Owner -> the window that will register its words (empty: all are).
+  const std::map<std::string, std::string> pendingOwners = {};
   ScriptProgram p;
   std::vector<std::string> registered, pending;
   for (const CommandWord& c : CommandTable()) {

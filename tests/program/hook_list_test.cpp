@@ -32,12 +32,6 @@ const std::map<std::string, std::string> kPending = {
     {"CameraHooks.ReferenceNotLoaded", "motion detection"},
     {"TrackingLinks.StarLost", "lost-star action"},
     {"TrackingLinks.ConfigureLostStar", "lost-star action"},
-    // Long exposure.
-    {"PipelineHooks.StartRequestedExposureTimers", "long exposure"},
-    {"SequencerHooks.LastExposureMs", "long exposure"},
-    {"PipelineHooks.LongExposureCountdown", "long exposure"},
-    {"CameraHooks.StopExposure", "long exposure"},
-    {"TrackingLinks.ExposureStep", "long exposure"},
     // Guided operations.
     {"MeasureHooks.OnDefineDeclination", "guided operations"},
     {"PrefCameraPage.ComputePixelSize", "guided operations"},

@@ -16,6 +16,7 @@
 #include "program/program.h"
 #include "settings/ini_file.h"
 #include "start_directory.h"
+#include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
 
@@ -491,6 +492,47 @@ TEST_F(StartDirectory, WrittenSettingsReadTheSameInPythonsConfigparser) {
     ++compared;
   }
   EXPECT_GT(compared, 100);
+}
+
+// Section [Exposure]: the long-exposure preferences and the window's
+// lengths; without a file the settings' defaults (150 ms between exposures,
+// the amplifier 200 ms early).
+TEST_F(StartDirectory, LongExposureSettingsHaveTheirDefaultsAndComeBack) {
+  auto program = Start();
+  PrefLongExposurePage& p = program->Get<TFRM_Pref>().Poselongue;
+  TFRM_Longuepose& w = program->Get<TFRM_Longuepose>();
+  EXPECT_EQ(p.SPED_Vesta_Interpose.Value(), 150);
+  EXPECT_EQ(p.SPED_Avance.Value(), 200);
+  EXPECT_EQ(p.TNI_Bit_Amp_Active.Value(), 4);
+  EXPECT_EQ(w.SPED_Vesta_Pose.Value(), 5000);
+  EXPECT_EQ(w.SPED_Vesta_Pose_Guidage.Value(), 500);
+  program.reset();
+
+  std::ofstream(dir / "Orniva.ini")
+      << "[Exposure]\nVesta_Port=1\nVesta_InterPose=300\nTNI_Bit_Active_Odd=7\n"
+         "TNI_Vesta_Activevalue_Odd=0\nSPED_Avance=400\nCBX_Ligne_Guidage=2\n"
+         "CKB_LongueposePermanent=1\nVesta-Pose=12000\nVesta-Pose-Guidage=800\n";
+  program = Start();
+  PrefLongExposurePage& q = program->Get<TFRM_Pref>().Poselongue;
+  TFRM_Longuepose& v = program->Get<TFRM_Longuepose>();
+  EXPECT_EQ(q.CBX_Vesta_Port.Text(), "$278 (LPT2)");
+  EXPECT_EQ(q.SPED_Vesta_Interpose.Value(), 300);
+  EXPECT_EQ(q.TNI_Bit_Active_Odd.Value(), 7);
+  EXPECT_EQ(q.TNI_Vesta_ActiveValue_Odd.Value(), 0);
+  EXPECT_EQ(q.SPED_Avance.Value(), 400);
+  EXPECT_EQ(q.CBX_Ligne_guidage.Text(), "Lignes paires");
+  EXPECT_TRUE(q.CKB_LongueposePermanent.Checked());
+  EXPECT_EQ(v.SPED_Vesta_Pose.Value(), 12000);
+  EXPECT_EQ(v.SPED_Vesta_Pose_Guidage.Value(), 800);
+  EXPECT_EQ(v.Lines().port, 0x278);
+  v.SPED_Vesta_Pose.SetValue(30000);
+  q.TNI_Bit_Active_Even.SetValue(9);
+  program->Shutdown();
+  const std::string ini = Ini();
+  for (const char* line :
+       {"Vesta-Pose=30000\n", "TNI_Bit_Active_Even=9\n", "TNI_Vesta_Activevalue_Odd=0\n",
+        "Vesta_Port=1\n", "CBX_Ligne_Guidage=2\n", "Vesta-Pose-Guidage=800\n"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << ini;
 }
 
 }  // namespace

@@ -26,13 +26,25 @@ TEST(LongExposureLines, EachStepOfASeriesOnTheDataByte) {
       {"odd field only released", ExposureEndLines(0xF0, d, ExposureFields::Odd), 0xF5},
       {"other pin", LongExposureModeOn(0xFF, odd9), 0x71},
       {"mount bits kept", LongExposureModeOn(0xA5, d), 0xA0},
-      {"active value 0 changes nothing", LongExposureModeOn(0x5A, low), 0x5A},
-      {"not even on release", LongExposureModeOff(0x5A, low, false), 0x5A},
+      {"active value 0 engages by setting the bits", LongExposureModeOn(0x50, low), 0x5F},
+      {"and releases by clearing them", LongExposureModeOff(0x5F, low, false), 0x50},
+      {"idle with active value 1: the lines high", IdleLines(0x00, d), 0x0F},
+      {"idle with active value 0: the lines low", IdleLines(0xFF, low), 0xF0},
+      {"idle keeps the mount bits", IdleLines(0xA0, d), 0xAF},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_TRUE(LineEngaged(0xF7, d.longExposure));
   EXPECT_FALSE(LineEngaged(0xF7, d.odd));
-  EXPECT_FALSE(LineEngaged(0x00, low.odd));  // never engaged at active value 0
+  EXPECT_FALSE(LineEngaged(0x00, low.odd));
+  EXPECT_TRUE(LineEngaged(0x01, low.odd));
+  // Whatever the polarity, the idle byte holds no line engaged.
+  const LongExposureLines* polarities[] = {&d, &low};
+  for (const LongExposureLines* l : polarities)
+    for (uint8_t start : {uint8_t{0x00}, uint8_t{0xFF}}) {
+      const uint8_t idle = IdleLines(start, *l);
+      for (const ExposureLine* line : {&l->odd, &l->even, &l->amplifier, &l->longExposure})
+        EXPECT_FALSE(LineEngaged(idle, *line));
+    }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ void Program::LoadSettings(const std::string& path) {
   }
   IniFile file(path);
   const std::string error = file.Load();
+  file.NoteKeysAsked(&settingsKeysAsked_);
   // A settings file that cannot be read is left as it is at the close:
   // everything starts from its defaults.
   settingsWritable_ = error.empty();
@@ -60,6 +61,7 @@ void Program::ReadPlacements() {
   if (path.empty()) return;
   IniFile file(path);
   if (!file.Load().empty()) return;  // reported at the first step
+  file.NoteKeysAsked(&settingsKeysAsked_);
   ReadWindowPlacements(file, app_);
 }
 
@@ -77,8 +79,10 @@ void Program::SaveSettings() {
     WriteTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
     WriteWindowPlacements(file, app_);
     // The language by its name: the list's order changes with the files.
+    // Without language files the choice read at start stays.
     const ComboBox& language = Get<TFRM_Pref>().Langue.CBX_Langue;
-    if (language.ItemIndex() >= 0) file.WriteString("Prefs", "Langue", language.Text());
+    file.WriteString("Prefs", "Langue",
+                     language.ItemIndex() >= 0 ? language.Text() : languageSetting_);
     WriteMountSettings(file, Get<TFRM_Pref>());
     WriteSimulatorSettings(file, simulator_ ? simulator_->Settings() : simulatorSettings_);
     error = file.Save();

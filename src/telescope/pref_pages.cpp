@@ -1,6 +1,13 @@
 #include "telescope/pref_pages.h"
 
 namespace orniva {
+namespace {
+
+// The largest pixel size (µm) the settings file can keep (× 1000 in a
+// 32-bit integer).
+constexpr double kMaxPixelSize = 2147483;
+
+}  // namespace
 
 PrefDirectoriesPage::PrefDirectoriesPage(PageControl& pages)
     : TBS_Repertoires(pages, "TBS_Repertoires", "Repertoires"),
@@ -67,8 +74,8 @@ PrefCameraPage::PrefCameraPage(PageControl& pages)
       BTN_Sup_Camera(TBS_Camera, "BTN_Sup_Camera", "Suppr."),
       BTN_Enregistrer_Camera(TBS_Camera, "BTN_Enregistrer_Camera", "Enregistrer"),
       LBL_TaillePixel(TBS_Camera, "LBL_TaillePixel", "Taille d'un pixel (Lxl) : "),
-      TNI_Larg_Pix(TBS_Camera, "TNI_Larg_Pix", 5.6, 2, 0, 10000000),
-      TNI_Haut_Pix(TBS_Camera, "TNI_Haut_Pix", 5.6, 2, 0, 10000000),
+      TNI_Larg_Pix(TBS_Camera, "TNI_Larg_Pix", 5.6, 2, 0, kMaxPixelSize),
+      TNI_Haut_Pix(TBS_Camera, "TNI_Haut_Pix", 5.6, 2, 0, kMaxPixelSize),
       LBL_Determine_resolution(TBS_Camera, "LBL_Determine_resolution",
                                "Determinée à la resolution de :"),
       TNI_NbPix_X(TBS_Camera, "TNI_NbPix_X", 640, 0, 20, 2048),

@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/mount_settings.h"
+#include "program/night_colour_settings.h"
 #include "program/preference_settings.h"
 #include "program/program.h"
 #include "settings/ini_file.h"
@@ -49,6 +50,7 @@ void Program::LoadSettings(const std::string& path) {
                          Get<TFRM_Tool_Affichage>(), Get<TFRM_Tool_Images>());
   ReadTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
   ReadMountSettings(file, Get<TFRM_Pref>());
+  ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
   // The total focal length follows the optics read; the sampling keeps its
   // saved value until a camera starts or the optics change.
@@ -84,6 +86,12 @@ void Program::SaveSettings() {
     file.WriteString("Prefs", "Langue",
                      language.ItemIndex() >= 0 ? language.Text() : languageSetting_);
     WriteMountSettings(file, Get<TFRM_Pref>());
+    const std::string nightError =
+        WriteNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
+    if (!nightError.empty()) {
+      Log("settings", LogLevel::Error, nightError);
+      message_->ShowMessageLine(false, nightError);
+    }
     WriteSimulatorSettings(file, simulator_ ? simulator_->Settings() : simulatorSettings_);
     error = file.Save();
   }

@@ -1,5 +1,7 @@
 #include "telescope/pref_pages.h"
 
+#include <iterator>
+
 namespace orniva {
 namespace {
 
@@ -130,6 +132,75 @@ PrefMirePage::PrefMirePage(PageControl& pages)
   // The intensity boxes are kept in the settings but not shown.
   CKB_Intensite_Max.SetVisible(false);
   CKB_Intensite_Min.SetVisible(false);
+}
+
+namespace {
+
+// The swatches' labels, in the order of NightColourElements.
+constexpr const char* kNightLabels[][2] = {
+    {"LBL_Color_Scrollbar", "Barre de defilement"},
+    {"LBL_Color_Background", "Bureau"},
+    {"LBL_Active_window_title", "Titre de fenetre active"},
+    {"LBL_Inactive_window_title", "Titre de fenetre inactive"},
+    {"LBL_Window_menu", "Menu"},
+    {"LBL_Window", "Fenetre"},
+    {"LBL_window_frame", "Cadre de fenetre"},
+    {"LBL_Window_menu_text", "Texte de menu"},
+    {"LBL_Window_text", "Texte de fenetre"},
+    {"LBL_Window_title_text", "Texte de titre"},
+    {"LBL_Active_window_border", "Bordure active"},
+    {"LBL_Inactive_window_border", "Bordure inactive"},
+    {"LBL_App_workspace", "Espace de travail"},
+    {"LBL_Highlight", "Selection"},
+    {"LBL_Highlight_text", "Texte selectionne"},
+    {"LBL_Button_face", "Face des boutons"},
+    {"LBL_Button_shadow", "Ombre des boutons"},
+    {"LBL_Gray_text", "Texte grise"},
+    {"LBL_Inactive_title_text", "Texte de titre inactif"},
+    {"LBL_Button_highlight", "Eclairage des boutons"},
+    {"LBL_Button_dark_shadow", "Ombre foncee des boutons"},
+    {"LBL_Button_light", "Clair des boutons"},
+    {"LBL_Tooltip_text", "Texte des bulles"},
+    {"LBL_Tooltip_background", "Fond des bulles"},
+    {"LBL_Button_Alt_face", "Face alternative des boutons"},
+    {"LBL_Hottracking_color", "Element survole"},
+    {"LBL_Gradient_active_title", "Degrade du titre actif"},
+    {"LBL_Gradient_Inactive_title", "Degrade du titre inactif"},
+};
+
+}  // namespace
+
+PrefNightColoursPage::PrefNightColoursPage(PageControl& pages)
+    : TBS_NiteColors(pages, "TBS_NiteColors", "Couleurs de nuit"),
+      CBX_Couleur_Nuit(TBS_NiteColors, "CBX_Couleur_Nuit", {}, -1, true),
+      BTN_Nouveau_Couleur_Nuit(TBS_NiteColors, "BTN_Nouveau_Couleur_Nuit", "Ajouter"),
+      BTN_Sup_Couleur_Nuit(TBS_NiteColors, "BTN_Sup_Couleur_Nuit", "Suppr."),
+      BTN_Enregistrer_Couleur_Nuit(TBS_NiteColors, "BTN_Enregistrer_Couleur_Nuit", "Enregistrer"),
+      LBL_Button_Text(TBS_NiteColors, "LBL_Button_Text", "Texte des boutons") {
+  static_assert(std::size(kNightLabels) == 28);
+  const std::vector<NightColourElement>& elements = NightColourElements();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    labels.push_back(
+        std::make_unique<Label>(TBS_NiteColors, kNightLabels[i][0], kNightLabels[i][1]));
+    swatches.push_back(std::make_unique<Panel>(TBS_NiteColors, elements[i].name));
+  }
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const int v = elements[i].defaultValue;
+    swatches[i]->SetColor(Rgb(static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
+                              static_cast<uint8_t>((v >> 16) & 0xFF)));
+  }
+}
+
+ColourScheme PrefNightColoursPage::Scheme() const {
+  ColourScheme scheme = DefaultNightScheme();
+  const std::vector<NightColourElement>& elements = NightColourElements();
+  for (size_t i = 0; i < elements.size(); ++i) scheme[elements[i].element] = swatches[i]->Color();
+  return scheme;
+}
+
+void PrefNightColoursPage::ShowScheme(const ColourScheme& scheme) {
+  const std::vector<NightColourElement>& elements = NightColourElements();
+  for (size_t i = 0; i < elements.size(); ++i) swatches[i]->SetColor(scheme[elements[i].element]);
 }
 
 }  // namespace orniva

@@ -146,8 +146,10 @@ struct Kept {
 };
 
 TEST_F(SettingsRoundTrip, EveryKeptControlAndWindowPlaceComesBackAfterARestart) {
-  // Two languages, so that the language list has a choice to change.
-  for (const char* name : {"Lang_Alpha.ini", "Lang_Beta.ini"}) std::ofstream(dir / name) << "";
+  // Two languages and two night-colour schemes, so that their lists have a
+  // choice to change.
+  for (const char* name : {"Lang_Alpha.ini", "Lang_Beta.ini", "Nite_Alpha.ini", "nite_Beta.ini"})
+    std::ofstream(dir / name) << "";
   auto program = Start();
   Keys keys = Save(*program);
   const Keys defaults = keys;

@@ -59,6 +59,7 @@ Mount::Mount(TFRM_Pref& pref, TFRM_Prg_Suivi& suivi, TFRM_ComTrafic& trafic, Ser
   // and visibility restored at start, closed by the operator).
   trafic_.OnShow = [this] { pref_.CKB_Historique_Comm.SetChecked(true); };
   trafic_.OnHide = [this] { pref_.CKB_Historique_Comm.SetChecked(false); };
+  trafic_.OnClosed = [this] { pref_.CKB_Historique_Comm.SetChecked(false); };
   SetButtons();
 }
 

@@ -192,7 +192,11 @@ TEST_F(SettingsRoundTrip, EveryKeptControlAndWindowPlaceComesBackAfterARestart) 
     for (const auto& k : changed) reached[k].insert(w->Name() + " shown");
   }
   ASSERT_FALSE(kept.empty());
+  // What each kept thing shows at the close (a later step may have
+  // changed it again).
   for (Kept& k : kept) k.state = *State(*program->App().FindWindow(k.window)->Find(k.control));
+  for (auto& [name, b] : places) b = program->App().FindWindow(name)->GetBounds();
+  for (auto& [name, visible] : shown) visible = program->App().FindWindow(name)->Visible();
 
   // Every key written is one the walk reached, or one that follows from
   // others or from the hardware found.

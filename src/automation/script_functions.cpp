@@ -6,14 +6,13 @@
 #include "automation/tfrm_btn_pref.h"
 #include "automation/tfrm_script.h"
 #include "core/paths.h"
+#include "settings/companion_files.h"
 #include "settings/ini_file.h"
 
 namespace orniva {
 namespace {
 
 constexpr const char* kSection = "PFonctions";
-constexpr const char* kCollectionPrefix = "script_";
-constexpr const char* kCollectionExtension = ".ini";
 // Used when the buttons are saved before any collection exists.
 constexpr const char* kFirstCollection = "Defaut";
 
@@ -66,26 +65,12 @@ std::string ScriptFunctions::IconDirectory() const {
 }
 
 std::vector<std::string> ScriptFunctions::ListCollections() const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  const std::string dir = programDirectory_.empty() ? "." : programDirectory_;
-  const std::string prefix = kCollectionPrefix, extension = kCollectionExtension;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string file = entry.path().filename().string();
-    const std::string lower = LowerAscii(file);
-    if (file.size() < prefix.size() + extension.size() || !lower.starts_with(prefix) ||
-        !lower.ends_with(extension) || !entry.is_regular_file(ec)) {
-      continue;
-    }
-    names.push_back(file.substr(prefix.size(), file.size() - prefix.size() - extension.size()));
-  }
-  // Directory order is arbitrary: the list is sorted by name.
-  std::sort(names.begin(), names.end());
-  return names;
+  return CompanionNames(programDirectory_, "Script_");
 }
 
+// The collection's file, whatever the case of its name.
 std::string ScriptFunctions::CollectionPath(const std::string& name) const {
-  return JoinPath(programDirectory_, "Script_" + name + kCollectionExtension);
+  return CompanionPath(programDirectory_, "Script_", name);
 }
 
 void ScriptFunctions::LoadCollection(const std::string& path) {

@@ -183,11 +183,13 @@ void TFRM_Tool_Images::Compose(int target, bool addFrame, bool singleFrame, bool
     TNI_Seuil_MaxMax.SetValue(o.highBoundMax);
     SCB_Maximum.SetRange(SCB_Maximum.Min(), o.highBoundMax);
     SCB_Maximum.SetPosition(o.high);
-    TNI_Seuil_Max.SetValue(o.high);
+    // The fields show the levels as the bars hold them (a bound may stop
+    // them).
+    TNI_Seuil_Max.SetValue(SCB_Maximum.Position());
     TNI_Seuil_MinMax.SetValue(o.lowBoundMax);
     SCB_Minimum.SetRange(SCB_Minimum.Min(), o.lowBoundMax);
     SCB_Minimum.SetPosition(o.low);
-    TNI_Seuil_Min.SetValue(o.low);
+    TNI_Seuil_Min.SetValue(SCB_Minimum.Position());
   }
   --updating_;
   lastAddMs_ = o.addMs;

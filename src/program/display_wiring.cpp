@@ -203,7 +203,11 @@ std::unique_ptr<DisplayHost> ConnectDisplay(const DisplayWindows& w) {
   };
   alv.MNU_Plein_Ecran.OnClick = showFull;
   alv.SPDB_Plein_Ecran.OnClick = showFull;
-  alv.SPDB_Nite.OnClick = [&alv, &h] { h.Nite().SetDown(alv.SPDB_Nite.Down()); };
+  // Pressed, the scheme chosen in the preferences colours the program.
+  alv.SPDB_Nite.OnClick = [&alv, &h, &pref = w.pref] {
+    h.Nite().SetScheme(pref.NiteColors.Scheme());
+    h.Nite().SetDown(alv.SPDB_Nite.Down());
+  };
   alv.Lifecycle.SaveSystemColours = [] { SystemColours::Program().Save(); };
   alv.Lifecycle.RestoreNightColours = [&alv, &h] {
     if (h.Nite().Down()) h.Nite().SetDown(false);

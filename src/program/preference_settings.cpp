@@ -197,6 +197,9 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
                     Trunc(refresh.TNI_Cam2_Tps_Rafraichissement.Value()));
   file.WriteBool(kPrefs, "CKB_Zones_Liees", display.CKB_Zones_Liees.Checked());
   file.WriteInteger(kPrefs, "Taille_Zaffich", display.SCB_Taille_ZAffich.Position());
+  // The camera roles, so that they survive a restart.
+  file.WriteInteger(kPrefs, "SrcImage", display.ImageCamera());
+  file.WriteInteger(kPrefs, "SrcAutoguidage", display.GuideCamera());
   file.WriteString(kPrefs, "IPS_Cam1", refresh.CBX_Cam1_IPS.Text());
   file.WriteString(kPrefs, "IPS_Cam2", refresh.CBX_Cam2_IPS.Text());
   file.WriteInteger(kPrefs, "Qualité_Compression_Jpeg", tools.SPED_Qualite_Jpeg.Value());
@@ -223,7 +226,8 @@ void ReadTrackingSettings(const IniFile& file, TFRM_Tool_Suivi& suivi, TFRM_Tool
       {&suivi.RDB_Colimacon, "AG_RDB_Colimacon"},
       {&suivi.RDB_Somax, "AG_RDB_Somax"},
       {&suivi.RDB_Cadres, "AG_RDB_Cadres"},
-      {&suivi.RDB_Correlation, "AG_RDB_Correlation"}};
+      {&suivi.RDB_Correlation, "AG_RDB_Correlation"},
+      {&suivi.RDB_Derive, "AG_RDB_Derive"}};
   for (const auto& [button, key] : methods) {
     if (file.ReadBool(kAutoguide, key, button == &suivi.RDB_Cadres)) button->SetChecked(true);
   }
@@ -240,6 +244,7 @@ void WriteTrackingSettings(IniFile& file, const TFRM_Tool_Suivi& suivi,
   file.WriteBool(kAutoguide, "AG_RDB_Somax", suivi.RDB_Somax.Checked());
   file.WriteBool(kAutoguide, "AG_RDB_Cadres", suivi.RDB_Cadres.Checked());
   file.WriteBool(kAutoguide, "AG_RDB_Correlation", suivi.RDB_Correlation.Checked());
+  file.WriteBool(kAutoguide, "AG_RDB_Derive", suivi.RDB_Derive.Checked());
   file.WriteInteger(kAutoguide, "AG_Intervalle_Guidage", suivi.SPED_Intervalle_Guidage.Value());
   file.WriteInteger(kAutoguide, "AG_SPED_Seuil_Detect_Min", suivi.SPED_Seuil_Detect_Min.Value());
   file.WriteInteger("Exposure", "LastVideoWidth", mesures.LastVideoWidth());

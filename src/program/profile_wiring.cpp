@@ -1,12 +1,16 @@
 #include "program/profile_wiring.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "program/mount_settings.h"
+#include "program/night_colour_settings.h"
 #include "program/preference_settings.h"
+#include "settings/companion_files.h"
 #include "settings/ini_file.h"
+#include "settings/night_colours.h"
 
 namespace orniva {
 namespace {
@@ -20,6 +24,14 @@ struct ProfileKind {
   // "Suppr." then chooses and loads the entry that took the erased one's
   // place (the motor-speed sets); otherwise the erased name stays typed.
   bool chooseFollowing = false;
+  // Profiles kept each in a file of their own (the night-colour schemes):
+  // the file of a name, its section being fileSection.
+  std::function<std::string(const std::string&)> ownFile;
+  std::string fileSection;
+
+  std::string Section(const std::string& name) const {
+    return ownFile ? fileSection : prefix + name;
+  }
 };
 
 bool UsableName(const std::string& name) {
@@ -28,9 +40,11 @@ bool UsableName(const std::string& name) {
 
 void Connect(Button& add, Button& erase, Button& save, std::shared_ptr<ProfileKind> kind,
              TFRM_Message& message, std::function<std::string()> settingsPath) {
-  // Runs op on the settings file, then writes it back when asked.
-  auto withFile = [&message, settingsPath](const std::function<bool(IniFile&)>& op) {
-    const std::string path = settingsPath();
+  // Runs op on the file of the profile name (the settings file, or the
+  // profile's own), then writes it back when asked.
+  auto withFile = [&message, settingsPath, kind](const std::string& name,
+                                                 const std::function<bool(IniFile&)>& op) {
+    const std::string path = kind->ownFile ? kind->ownFile(name) : settingsPath();
     if (path.empty()) return;
     IniFile file(path);
     std::string error = file.Load();
@@ -46,8 +60,9 @@ void Connect(Button& add, Button& erase, Button& save, std::shared_ptr<ProfileKi
     return name;
   };
   kind->list.OnChange = [kind, withFile] {
-    withFile([kind](IniFile& file) {
-      kind->read(file, kind->prefix + kind->list.Text());
+    const std::string name = kind->list.Text();
+    withFile(name, [kind, name](IniFile& file) {
+      kind->read(file, kind->Section(name));
       return false;
     });
     if (kind->loaded) kind->loaded();
@@ -63,12 +78,12 @@ void Connect(Button& add, Button& erase, Button& save, std::shared_ptr<ProfileKi
       kind->list.SetItems(items);
     }
     kind->list.SetItemIndex(kind->list.IndexOf(name));
-    withFile([kind, name](IniFile& file) {
-      kind->write(file, kind->prefix + name);
+    withFile(name, [kind, name](IniFile& file) {
+      kind->write(file, kind->Section(name));
       return true;
     });
   };
-  erase.OnClick = [kind, withFile] {
+  erase.OnClick = [kind, withFile, &message] {
     const std::string name = kind->list.Text();
     const int index = kind->list.IndexOf(name);
     if (index < 0) return;
@@ -77,18 +92,26 @@ void Connect(Button& add, Button& erase, Button& save, std::shared_ptr<ProfileKi
     kind->list.SetItems(items);
     kind->list.SetItemIndex(-1);
     kind->list.SetText(kind->chooseFollowing ? "" : name);
-    withFile([kind, name](IniFile& file) {
-      file.EraseSection(kind->prefix + name);
-      return true;
-    });
+    if (kind->ownFile) {
+      std::error_code ec;
+      std::filesystem::remove(kind->ownFile(name), ec);
+      if (ec)
+        message.ShowMessageLine(
+            false, "Impossible d'effacer " + kind->ownFile(name) + " (" + ec.message() + ")");
+    } else {
+      withFile(name, [kind, name](IniFile& file) {
+        file.EraseSection(kind->prefix + name);
+        return true;
+      });
+    }
     if (kind->chooseFollowing && index < static_cast<int>(items.size()))
       kind->list.SelectFromUser(index);
   };
   save.OnClick = [kind, withFile, checkedName] {
     const std::string name = checkedName();
     if (name.empty()) return;
-    withFile([kind, name](IniFile& file) {
-      kind->write(file, kind->prefix + name);
+    withFile(name, [kind, name](IniFile& file) {
+      kind->write(file, kind->Section(name));
       return true;
     });
   };
@@ -123,6 +146,21 @@ void ConnectProfiles(TFRM_Pref& pref, TFRM_Tool_Mesures& mesures, TFRM_Message& 
                   true});
   Connect(pref.BTN_Nouveau_Vitesse, pref.BTN_Sup_Vitesse, pref.BTN_Enregistrer_Vitesse, speedKind,
           message, settingsPath);
+  // The night-colour schemes, each in its file "Nite_" + name + ".ini"
+  // beside the settings file (only runs that keep one keep them).
+  PrefNightColoursPage& night = pref.NiteColors;
+  auto nightKind = std::make_shared<ProfileKind>(ProfileKind{
+      night.CBX_Couleur_Nuit, "",
+      [&night](const IniFile& f, const std::string&) { night.ShowScheme(ReadNightColours(f)); },
+      [&night](IniFile& f, const std::string&) { WriteNightColours(f, night.Scheme()); }});
+  nightKind->ownFile = [settingsPath](const std::string& name) -> std::string {
+    const std::string settings = settingsPath();
+    if (settings.empty()) return {};
+    return CompanionPath(std::filesystem::path(settings).parent_path().string(), "Nite_", name);
+  };
+  nightKind->fileSection = kNightColourSection;
+  Connect(night.BTN_Nouveau_Couleur_Nuit, night.BTN_Sup_Couleur_Nuit,
+          night.BTN_Enregistrer_Couleur_Nuit, nightKind, message, settingsPath);
 }
 
 }  // namespace orniva

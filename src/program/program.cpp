@@ -24,6 +24,7 @@
 #include "program/long_exposure_wiring.h"
 #include "program/measure_wiring.h"
 #include "program/menu_wiring.h"
+#include "program/message_texts.h"
 #include "program/pipeline_wiring.h"
 #include "program/player_wiring.h"
 #include "program/profile_wiring.h"
@@ -305,10 +306,13 @@ void Program::ApplyLanguage() {
   }
   language_.Apply(app_, file, language);
   if (functions_) ApplyRunnerTexts(*functions_, Script(), language_);
-  cameras_->MSG_Cannot_Start_Cam1 =
-      language_.Text("MSG_Cannot_Start_Cam1", "Impossible de demarrer la camera #");
-  cameras_->MSG_Cannot_Start_Cam2 =
-      language_.Text("MSG_Cannot_Start_Cam2", ", verifier le branchement et les pilotes.");
+  // The message texts: the language's, or the French ones they were built
+  // with.
+  const std::vector<MessageText> messages = MessageTexts(*this);
+  if (messageDefaults_.empty())
+    for (const MessageText& m : messages) messageDefaults_.push_back(*m.text);
+  for (size_t i = 0; i < messages.size(); ++i)
+    *messages[i].text = language_.Text(messages[i].key, messageDefaults_[i]);
 }
 
 void Program::Step(const std::string& what) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ class Program {
   // headless runs turn it on before the activation; without it nothing is
   // read or written.
   void UseSettingsFile();
+  // The settings keys the start asked the settings file for ("section/key",
+  // lower case), whether the file had them or not.
+  const std::set<std::string>& SettingsKeysAsked() const { return settingsKeysAsked_; }
   // From now on the mount layer's port lines go to the simulated
   // observatory's relay boxes and camera lines, the relay boxes wired as the
   // preferences say (a run on the simulator).
@@ -152,6 +156,8 @@ class Program {
   bool settingsWritable_ = true;
   // The language the settings file names (a name, or an index in the list).
   std::string languageSetting_;
+  std::set<std::string> settingsKeysAsked_;
+  std::vector<std::string> messageDefaults_;  // the French message texts
   LanguageTexts language_;
   std::function<std::string(const std::string&, const std::string&, const std::string&)>
       desktopOpen_;

@@ -8,6 +8,7 @@
 #include "processing/tfrm_tool_images.h"
 #include "program/long_exposure_wiring.h"
 #include "program/mount_settings.h"
+#include "program/night_colour_settings.h"
 #include "program/preference_settings.h"
 #include "program/program.h"
 #include "settings/ini_file.h"
@@ -37,6 +38,7 @@ void Program::LoadSettings(const std::string& path) {
   }
   IniFile file(path);
   const std::string error = file.Load();
+  file.NoteKeysAsked(&settingsKeysAsked_);
   // A settings file that cannot be read is left as it is at the close:
   // everything starts from its defaults.
   settingsWritable_ = error.empty();
@@ -50,6 +52,7 @@ void Program::LoadSettings(const std::string& path) {
   ReadTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
   ReadMountSettings(file, Get<TFRM_Pref>());
   ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
+  ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
   // The total focal length follows the optics read; the sampling keeps its
   // saved value until a camera starts or the optics change.
@@ -62,6 +65,7 @@ void Program::ReadPlacements() {
   if (path.empty()) return;
   IniFile file(path);
   if (!file.Load().empty()) return;  // reported at the first step
+  file.NoteKeysAsked(&settingsKeysAsked_);
   ReadWindowPlacements(file, app_);
 }
 
@@ -79,10 +83,18 @@ void Program::SaveSettings() {
     WriteTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
     WriteWindowPlacements(file, app_);
     // The language by its name: the list's order changes with the files.
+    // Without language files the choice read at start stays.
     const ComboBox& language = Get<TFRM_Pref>().Langue.CBX_Langue;
-    if (language.ItemIndex() >= 0) file.WriteString("Prefs", "Langue", language.Text());
+    file.WriteString("Prefs", "Langue",
+                     language.ItemIndex() >= 0 ? language.Text() : languageSetting_);
     WriteMountSettings(file, Get<TFRM_Pref>());
     WriteLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
+    const std::string nightError =
+        WriteNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
+    if (!nightError.empty()) {
+      Log("settings", LogLevel::Error, nightError);
+      message_->ShowMessageLine(false, nightError);
+    }
     WriteSimulatorSettings(file, simulator_ ? simulator_->Settings() : simulatorSettings_);
     error = file.Save();
   }

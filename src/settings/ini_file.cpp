@@ -200,6 +200,11 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
 }
 
 int IniFile::FindKey(std::string_view section, std::string_view key) const {
+  if (asked_) {
+    std::string name = std::string(Trim(section)) + "/" + std::string(key);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    asked_->insert(std::move(name));
+  }
   const int header = FindSection(section);
   if (header < 0) return -1;
   for (size_t i = header + 1; i < lines_.size() && lines_[i].kind != Line::Section; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,11 @@ class IniFile {
   // The names of the sections in file order, each name once.
   std::vector<std::string> Sections() const;
 
+  // From now on every key asked through a Read or Has call is added to into
+  // as "section/key" in lower case (the program keeps what its start asked
+  // for, so that the close can be checked to write each of them back).
+  void NoteKeysAsked(std::set<std::string>* into) { asked_ = into; }
+
  private:
   struct Line {
     std::string text;  // as read or written, without its line end
@@ -94,6 +100,7 @@ class IniFile {
   std::vector<Line> lines_;
   bool crlf_ = false;
   bool bom_ = false;
+  std::set<std::string>* asked_ = nullptr;
 };
 
 // The leading decimal integer of a value as ReadInteger takes it, or

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "settings/companion_files.h"
 #include "ui/controls.h"
 
 namespace orniva {
@@ -20,6 +21,28 @@ const std::vector<Alias>& Aliases() {
       {"mnu_cam1_flux.caption", "TFRM_Alv", {"MNU_Cam1_Stream"}},
       {"mnu_cam2_flux.caption", "TFRM_Alv", {"MNU_Cam2_Stream"}},
       {"mnu_binning.caption", "TFRM_Alv", {"MNU_Cam1_Binning", "MNU_Cam2_Binning"}},
+      {"mnu_images_merlans.caption", "TFRM_Alv", {"MNU_Images_Oreilles"}},
+      {"mnu_affichage_minisource.caption", "TFRM_Alv", {"MNU_Mini_Source"}},
+      {"mnu_pleinecran.caption", "TFRM_Alv", {"MNU_Plein_Ecran"}},
+      {"mnu_erreur_mes.caption", "TFRM_Alv", {"MNU_MiseEnStation"}},
+      {"mnu_erreur_periodique.caption", "TFRM_Alv", {"MNU_ErrPeriod"}},
+      {"mnu_apropos.caption", "TFRM_Alv", {"MNU_A_Propos"}},
+      {"spdb_enregistrement.hint", "TFRM_Alv", {"SPDB_Sequenceur"}},
+      {"spdb_merlans.hint", "TFRM_Alv", {"SPDB_Oreilles"}},
+      {"spdb_histo.hint", "TFRM_Alv", {"SPDB_Histogramme"}},
+      {"spdb_select.hint", "TFRM_Alv", {"SPDB_Selection"}},
+      {"spdb_minisource.hint", "TFRM_Alv", {"SPDB_Mini_Source"}},
+      {"spdb_pleinecran.hint", "TFRM_Alv", {"SPDB_Plein_Ecran"}},
+      {"spdb_focus.hint", "TFRM_Alv", {"SPDB_MAP"}},
+      {"spdb_autoguidage.hint", "TFRM_Alv", {"SPDB_Suivi"}},
+      {"spdb_detect_mvt.hint", "TFRM_Alv", {"SPDB_DetectMvt"}},
+      {"spdb_planif.hint", "TFRM_Alv", {"SPDB_Planificateur"}},
+      {"lbl_secarcpix.caption", "TFRM_Tool_Mesures", {"LBL_Echantillonnage"}},
+      {"lbl_distance_terre_objet.caption", "TFRM_Tool_Mesures", {"LBL_DistObjet"}},
+      {"lbl_vitesse.caption", "TFRM_Tool_Mesures", {"LBL_Vitesse_Etoile"}},
+      {"lbl_decl_approx.caption", "TFRM_Tool_Mesures", {"LBL_Decl_Etoile"}},
+      {"mnu_executerdudebut.caption", "TFRM_Script", {"MNU_Du_Debut"}},
+      {"mnu_executerducurseur.caption", "TFRM_Script", {"MNU_Depuis_Curseur"}},
       {"tbs_select_image.caption", "TFRM_Tool_Images", {"TBS_Select_Images"}},
       {"tbs_select_image.hint", "TFRM_Tool_Images", {"TBS_Select_Images"}},
       {"lbl_seuilmap.caption", "TFRM_Tool_Affichage", {"GRB_SeuilMAP"}},
@@ -229,26 +252,11 @@ std::string LanguageTexts::Text(std::string_view key, std::string_view fallback)
 }
 
 std::vector<std::string> LanguageTexts::Available(const std::string& directory) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    const std::string file = entry.path().filename().string();
-    const std::string lower = LowerAscii(file);
-    if (lower.size() > 9 && lower.rfind("lang_", 0) == 0 && EndsWith(lower, ".ini")) {
-      names.push_back(file.substr(5, file.size() - 9));
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return CompanionNames(directory, "Lang_");
 }
 
 std::string LanguageTexts::FilePath(const std::string& directory, const std::string& language) {
-  const std::string wanted = LowerAscii("Lang_" + language + ".ini");
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    if (LowerAscii(entry.path().filename().string()) == wanted) return entry.path().string();
-  }
-  return (std::filesystem::path(directory) / ("Lang_" + language + ".ini")).string();
+  return CompanionPath(directory, "Lang_", language);
 }
 
 }  // namespace orniva

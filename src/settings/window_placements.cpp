@@ -68,15 +68,12 @@ void ReadWindowPlacements(const IniFile& file, Application& app) {
     Window* w = app.FindWindow(name);
     if (!w) continue;
     ReadPlace(file, *w, false);
-    // The motion-detection window's visibility is written, never read.
-    if (std::string(name) != "TFRM_Detect_Mvt" &&
-        file.ReadBool(kWindows, Stem(*w) + "_visible", false))
-      w->ShowOnScreen();
+    if (file.ReadBool(kWindows, Stem(*w) + "_visible", false)) w->ShowOnScreen();
   }
   for (const char* name : kPlacedOnly) {
     if (Window* w = app.FindWindow(name)) ReadPlace(file, *w, false);
   }
-  // The message window's place is read, never written: centred by default.
+  // The message window: centred by default.
   if (Window* message = app.FindWindow("TFRM_Message")) {
     Bounds b = message->GetBounds();
     b.width = 250;
@@ -117,6 +114,8 @@ void WriteWindowPlacements(IniFile& file, const Application& app) {
   for (const char* name : kPlacedOnly) {
     if (const Window* w = app.FindWindow(name)) WritePlace(file, *w, false, false);
   }
+  if (const Window* message = app.FindWindow("TFRM_Message"))
+    WritePlace(file, *message, true, false);
   if (const Window* script = app.FindWindow("TFRM_Script")) WritePlace(file, *script, true, true);
 }
 

@@ -55,6 +55,10 @@ Mount::Mount(TFRM_Pref& pref, TFRM_Prg_Suivi& suivi, TFRM_ComTrafic& trafic, Ser
     else
       trafic_.Hide();
   };
+  // The box follows the window, however it is shown or hidden (its place
+  // and visibility restored at start, closed by the operator).
+  trafic_.OnShow = [this] { pref_.CKB_Historique_Comm.SetChecked(true); };
+  trafic_.OnHide = [this] { pref_.CKB_Historique_Comm.SetChecked(false); };
   trafic_.OnClosed = [this] { pref_.CKB_Historique_Comm.SetChecked(false); };
   SetButtons();
 }

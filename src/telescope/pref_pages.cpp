@@ -1,8 +1,16 @@
 #include "telescope/pref_pages.h"
 
 #include "telescope/mount_kernels.h"
+#include <iterator>
 
 namespace orniva {
+namespace {
+
+// The largest pixel size (µm) the settings file can keep (× 1000 in a
+// 32-bit integer).
+constexpr double kMaxPixelSize = 2147483;
+
+}  // namespace
 
 PrefDirectoriesPage::PrefDirectoriesPage(PageControl& pages)
     : TBS_Repertoires(pages, "TBS_Repertoires", "Repertoires"),
@@ -69,8 +77,8 @@ PrefCameraPage::PrefCameraPage(PageControl& pages)
       BTN_Sup_Camera(TBS_Camera, "BTN_Sup_Camera", "Suppr."),
       BTN_Enregistrer_Camera(TBS_Camera, "BTN_Enregistrer_Camera", "Enregistrer"),
       LBL_TaillePixel(TBS_Camera, "LBL_TaillePixel", "Taille d'un pixel (Lxl) : "),
-      TNI_Larg_Pix(TBS_Camera, "TNI_Larg_Pix", 5.6, 2, 0, 10000000),
-      TNI_Haut_Pix(TBS_Camera, "TNI_Haut_Pix", 5.6, 2, 0, 10000000),
+      TNI_Larg_Pix(TBS_Camera, "TNI_Larg_Pix", 5.6, 2, 0, kMaxPixelSize),
+      TNI_Haut_Pix(TBS_Camera, "TNI_Haut_Pix", 5.6, 2, 0, kMaxPixelSize),
       LBL_Determine_resolution(TBS_Camera, "LBL_Determine_resolution",
                                "Determinée à la resolution de :"),
       TNI_NbPix_X(TBS_Camera, "TNI_NbPix_X", 640, 0, 20, 2048),
@@ -152,5 +160,73 @@ PrefLongExposurePage::PrefLongExposurePage(PageControl& pages)
       CBX_Ligne_guidage(TBS_Poselongue, "CBX_Ligne_guidage",
                         {"Alterner", "Lignes impaires", "Lignes paires"}, 0),
       CKB_LongueposePermanent(TBS_Poselongue, "CKB_LongueposePermanent", "Permanent") {}
+namespace {
+
+// The swatches' labels, in the order of NightColourElements.
+constexpr const char* kNightLabels[][2] = {
+    {"LBL_Color_Scrollbar", "Barre de defilement"},
+    {"LBL_Color_Background", "Bureau"},
+    {"LBL_Active_window_title", "Titre de fenetre active"},
+    {"LBL_Inactive_window_title", "Titre de fenetre inactive"},
+    {"LBL_Window_menu", "Menu"},
+    {"LBL_Window", "Fenetre"},
+    {"LBL_window_frame", "Cadre de fenetre"},
+    {"LBL_Window_menu_text", "Texte de menu"},
+    {"LBL_Window_text", "Texte de fenetre"},
+    {"LBL_Window_title_text", "Texte de titre"},
+    {"LBL_Active_window_border", "Bordure active"},
+    {"LBL_Inactive_window_border", "Bordure inactive"},
+    {"LBL_App_workspace", "Espace de travail"},
+    {"LBL_Highlight", "Selection"},
+    {"LBL_Highlight_text", "Texte selectionne"},
+    {"LBL_Button_face", "Face des boutons"},
+    {"LBL_Button_shadow", "Ombre des boutons"},
+    {"LBL_Gray_text", "Texte grise"},
+    {"LBL_Inactive_title_text", "Texte de titre inactif"},
+    {"LBL_Button_highlight", "Eclairage des boutons"},
+    {"LBL_Button_dark_shadow", "Ombre foncee des boutons"},
+    {"LBL_Button_light", "Clair des boutons"},
+    {"LBL_Tooltip_text", "Texte des bulles"},
+    {"LBL_Tooltip_background", "Fond des bulles"},
+    {"LBL_Button_Alt_face", "Face alternative des boutons"},
+    {"LBL_Hottracking_color", "Element survole"},
+    {"LBL_Gradient_active_title", "Degrade du titre actif"},
+    {"LBL_Gradient_Inactive_title", "Degrade du titre inactif"},
+};
+
+}  // namespace
+
+PrefNightColoursPage::PrefNightColoursPage(PageControl& pages)
+    : TBS_NiteColors(pages, "TBS_NiteColors", "Couleurs de nuit"),
+      CBX_Couleur_Nuit(TBS_NiteColors, "CBX_Couleur_Nuit", {}, -1, true),
+      BTN_Nouveau_Couleur_Nuit(TBS_NiteColors, "BTN_Nouveau_Couleur_Nuit", "Ajouter"),
+      BTN_Sup_Couleur_Nuit(TBS_NiteColors, "BTN_Sup_Couleur_Nuit", "Suppr."),
+      BTN_Enregistrer_Couleur_Nuit(TBS_NiteColors, "BTN_Enregistrer_Couleur_Nuit", "Enregistrer"),
+      LBL_Button_Text(TBS_NiteColors, "LBL_Button_Text", "Texte des boutons") {
+  static_assert(std::size(kNightLabels) == 28);
+  const std::vector<NightColourElement>& elements = NightColourElements();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    labels.push_back(
+        std::make_unique<Label>(TBS_NiteColors, kNightLabels[i][0], kNightLabels[i][1]));
+    swatches.push_back(std::make_unique<Panel>(TBS_NiteColors, elements[i].name));
+  }
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const int v = elements[i].defaultValue;
+    swatches[i]->SetColor(Rgb(static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
+                              static_cast<uint8_t>((v >> 16) & 0xFF)));
+  }
+}
+
+ColourScheme PrefNightColoursPage::Scheme() const {
+  ColourScheme scheme = DefaultNightScheme();
+  const std::vector<NightColourElement>& elements = NightColourElements();
+  for (size_t i = 0; i < elements.size(); ++i) scheme[elements[i].element] = swatches[i]->Color();
+  return scheme;
+}
+
+void PrefNightColoursPage::ShowScheme(const ColourScheme& scheme) {
+  const std::vector<NightColourElement>& elements = NightColourElements();
+  for (size_t i = 0; i < elements.size(); ++i) swatches[i]->SetColor(scheme[elements[i].element]);
+}
 
 }  // namespace orniva

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "ui/controls.h"
+#include "ui/night_mode.h"
 
 namespace orniva {
 
@@ -163,6 +166,23 @@ struct PrefLongExposurePage {
   Label LBL_GuideUsing;
   ComboBox CBX_Ligne_guidage;  // "Alterner", "Lignes impaires", "Lignes paires"
   CheckBox CKB_LongueposePermanent;
+// The "Couleurs de nuit" page: the night-colour schemes (files "Nite_" +
+// name + ".ini" beside the program) and, for the chosen one, a swatch with
+// its label per colour element.
+struct PrefNightColoursPage {
+  explicit PrefNightColoursPage(PageControl& pages);
+  // The swatches' colours over the program's own night colours.
+  ColourScheme Scheme() const;
+  void ShowScheme(const ColourScheme& scheme);
+  TabSheet TBS_NiteColors;
+  ComboBox CBX_Couleur_Nuit;
+  Button BTN_Nouveau_Couleur_Nuit;
+  Button BTN_Sup_Couleur_Nuit;
+  Button BTN_Enregistrer_Couleur_Nuit;
+  // Both in the order of NightColourElements.
+  std::vector<std::unique_ptr<Label>> labels;
+  std::vector<std::unique_ptr<Panel>> swatches;
+  Label LBL_Button_Text;
 };
 
 }  // namespace orniva

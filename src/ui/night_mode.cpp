@@ -43,6 +43,40 @@ ColourScheme DefaultNightScheme() {
           light, black, light, text, face,  dark, text, light, face};
 }
 
+const std::vector<NightColourElement>& NightColourElements() {
+  static const std::vector<NightColourElement> keys = {
+      {"PNL_Color_Scrollbar", 0, 64},
+      {"PNL_Color_Background", 1, 0},
+      {"PNL_Color_Active_window_title", 2, 64},
+      {"PNL_Color_Inactive_window_title", 3, 0},
+      {"PNL_Color_Window_menu", 4, 128},
+      {"PNL_Color_Window", 5, 128},
+      {"PNL_Color_Window_frame", 6, 0},
+      {"PNL_Color_Window_menu_text", 7, 0},
+      {"PNL_Color_Window_text", 8, 255},
+      {"PNL_Color_Window_title_text", 9, 255},
+      {"PNL_Color_Active_window_border", 10, 128},
+      {"PNL_Color_Inactive_window_border", 11, 64},
+      {"PNL_Color_App_workspace", 12, 0},
+      {"PNL_Color_Highlight", 13, 128},
+      {"PNL_Color_Hightlight_text", 14, 0},
+      {"PNL_Color_Button_face", 15, 128},
+      {"PNL_Color_Button_shadow", 16, 0},
+      {"PNL_Color_Gray_text", 17, 8421504},
+      {"PNL_Color_Inactive_title_text", 19, 128},
+      {"PNL_Color_Button_highlight", 20, 255},
+      {"PNL_Color_Button_dark_shadow", 21, 0},
+      {"PNL_Color_Button_light", 22, 0},
+      {"PNL_Color_Tooltip_text", 23, 255},
+      {"PNL_Color_Tooltip_background", 24, 128},
+      {"PNL_Color_Button_Alt_face", 25, 128},
+      {"PNL_Color_Hottracking_color", 26, 128},
+      {"PNL_Color_Gradient_active_title", 27, 64},
+      {"PNL_Color_Gradient_Inactive_title", 28, 0},
+  };
+  return keys;
+}
+
 SystemColours& SystemColours::Program() {
   static SystemColours colours;
   return colours;

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "core/image.h"
 
@@ -14,6 +15,17 @@ namespace orniva {
 // text, 24 tip background, … 28).
 inline constexpr int kColourElementCount = 29;
 using ColourScheme = std::array<Bgr, kColourElementCount>;
+
+// The colour elements a night-colour scheme names: the name of its swatch
+// in the preferences (also its key in a scheme file), the element it sets
+// and its default as 0x00BBGGRR (shades of red). The button text (element
+// 18) has none and keeps the program's own night colour.
+struct NightColourElement {
+  const char* name;
+  int element;
+  int defaultValue;
+};
+const std::vector<NightColourElement>& NightColourElements();
 
 // The usual light colours of the program's windows.
 ColourScheme DefaultDayScheme();

@@ -124,7 +124,8 @@ TEST_F(Functions, NamesThatLeaveTheirFolderAreRefused) {
 }
 
 TEST_F(Functions, EnterMakesANewCollectionAndChoosingOneLoadsIt) {
-  Write(dir / "Script_Soir.ini", "[PFonctions]\nBTN_Script_1=soir.txt\nBTN_Hint_1=Le soir\n");
+  // Collection files are found whatever the case of their names.
+  Write(dir / "script_Soir.INI", "[PFonctions]\nBTN_Script_1=soir.txt\nBTN_Hint_1=Le soir\n");
   Write(dir / "Script_Aube.ini", "[PFonctions]\nBTN_Script_1=aube.txt\n");
   Begin();
   // Sorted by name; the first one is loaded at start.
@@ -151,9 +152,10 @@ TEST_F(Functions, EnterMakesANewCollectionAndChoosingOneLoadsIt) {
   // Enter on an existing collection changes nothing.
   Alv().CBX_ScriptCollection.SetText("Soir");
   Alv().CBX_ScriptCollection.PressEnter();
-  IniFile soir((dir / "Script_Soir.ini").string());
+  IniFile soir((dir / "script_Soir.INI").string());
   ASSERT_EQ(soir.Load(), "");
   EXPECT_EQ(soir.ReadString("PFonctions", "BTN_Script_1", ""), "soir.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir / "Script_Soir.ini"));
 }
 
 TEST_F(Functions, MenuListsTheAtMenuScriptsInColumnsOf33) {

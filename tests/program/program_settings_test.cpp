@@ -305,17 +305,16 @@ TEST_F(StartDirectory, WindowPlacementsAreRestoredOnThisScreen) {
     EXPECT_EQ(tools.GetBounds().top, 100);
     EXPECT_LT(tools.GetBounds().left + tools.GetBounds().width, program->App().ScreenWidth());
     EXPECT_FALSE(program->Get<TFRM_Pref>().Visible());
-    // Its visibility is kept for other programs, not read.
-    EXPECT_FALSE(program->App().FindWindow("TFRM_Detect_Mvt")->Visible());
+    EXPECT_TRUE(program->App().FindWindow("TFRM_Detect_Mvt")->Visible());
     program->Get<TFRM_Pref>().ShowOnScreen();
     tools.Hide();
   }
   const std::string ini = Ini();
   for (const char* line : {"FRM_AlV_Width=1000", "FRM_Tool_Images_visible=0", "FRM_Pref_visible=1",
-                           "FRM_Tool_Images_Top=100", "FRM_Script_Width="}) {
+                           "FRM_Tool_Images_Top=100",
+                           "FRM_Script_Width=", "FRM_Message_Top=", "FRM_Detect_Mvt_visible=1"}) {
     EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
   }
-  EXPECT_EQ(ini.find("FRM_Message_Top"), std::string::npos);
 }
 
 }  // namespace

@@ -105,6 +105,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultyMount{"HalfDecRate", 0, 0.5, "rapport des vitesses A.D./Dec"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The default camera (5.6 um pixels, 640 x 480) behind 2000 mm and then
+// 1000 mm: image scales of 0.58 and 1.16"/px. The star crosses the frame
+// half as fast in pixels behind the shorter optics; the West speed the
+// calibration finds is the mount's, in arcseconds per second, at both.
+TEST(CalibrationWithTwoOptics, FindsTheSameWestSpeedAtEitherImageScale) {
+  double pixelSpeed[2] = {0, 0};
+  const double focals[2] = {2000, 1000}, scales[2] = {0.58, 1.16};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(focals[i]);
+    SimulatorSettings s = GuidingSky();
+    s.format = SimFormat{640, 480};
+    s.optics.focal = focals[i];
+    GuidingRig rig(s);
+    ASSERT_TRUE(rig.Start(GuideLink::Lx200));
+    EXPECT_NEAR(rig.Scale(), scales[i], 0.005);
+    ASSERT_TRUE(rig.Calibrate());
+    ASSERT_TRUE(HasLine(rig.Messages(), "Execution terminée"))
+        << ::testing::PrintToString(rig.Messages());
+    const double west = GuideRate(true);
+    EXPECT_NEAR(rig.pref.TNI_Vitesse_Ouest.Value(), west, 0.05 * west);
+    pixelSpeed[i] = rig.program.Operations().Calibration().Measured(kWest).speed;
+    EXPECT_NEAR(pixelSpeed[i] * rig.Scale(), rig.pref.TNI_Vitesse_Ouest.Value(), 0.02 * west);
+  }
+  EXPECT_NEAR(pixelSpeed[0] / pixelSpeed[1], 2.0, 0.1);
+}
+
 TEST(CalibrationEnds, WhenTheMountDoesNotMoveTheStar) {
   SimulatorSettings s = GuidingSky();
   s.mount.rates[0] = 0;  // the guide rate of a mount that ignores its commands

@@ -1,0 +1,40 @@
+#include "program/message_texts.h"
+
+#include "acquisition/camera_commands.h"
+#include "acquisition/tfrm_alv.h"
+#include "automation/script_functions.h"
+#include "automation/tfrm_script.h"
+#include "processing/tfrm_tool_images.h"
+#include "program/program.h"
+#include "telescope/tfrm_object_action.h"
+
+namespace orniva {
+
+std::vector<MessageText> MessageTexts(Program& program) {
+  TFRM_ObjectAction& action = program.Get<TFRM_ObjectAction>();
+  ImageSequencer& sequencer = program.Get<TFRM_Tool_Images>().Sequenceur;
+  TFRM_Script& script = program.Script();
+  ScriptFunctions& functions = program.Functions();
+  CameraCommands& cameras = program.Cameras();
+  return {
+      {"MSG_Cannot_Set_Format", &program.Main().MSG_Cannot_Set_Format},
+      {"MSG_Cannot_Start_Cam1", &cameras.MSG_Cannot_Start_Cam1},
+      {"MSG_Cannot_Start_Cam2", &cameras.MSG_Cannot_Start_Cam2},
+      {"MSG_Ecrasement1", &sequencer.MSG_Ecrasement1},
+      {"MSG_Ecrasement2", &sequencer.MSG_Ecrasement2},
+      {"MSG_Ecrasement3", &sequencer.MSG_Ecrasement3},
+      {"MSG_Disque_Plein", &sequencer.MSG_Disque_Plein},
+      {"MSG_Creer_Repertoire", &sequencer.MSG_Creer_Repertoire},
+      {"MSG_No_Interface", &action.MSG_No_Interface},
+      {"MSG_Not_Connected", &action.MSG_Not_Connected},
+      {"MSG_No_Goto", &action.MSG_No_Goto},
+      {"MSG_No_Destination", &action.MSG_No_Destination},
+      {"MSG_No_Offset", &action.MSG_No_Offset},
+      {"MSG_Script_not_found", &script.MSG_Script_not_found},
+      {"MSG_NotFound", &script.MSG_NotFound},
+      {"MSG_Remplacer_Fichier", &script.MSG_Remplacer_Fichier},
+      {"MSG_Nom_Refuse", &functions.MSG_Nom_Refuse},
+  };
+}
+
+}  // namespace orniva

@@ -5,7 +5,6 @@
 namespace orniva {
 
 // The remote-control and planner windows.
-ORNIVA_WINDOW_SHELL(TFRM_DDEServer, "DDE");
 ORNIVA_WINDOW_SHELL(TFRM_Network, "Réseau");
 ORNIVA_WINDOW_SHELL(TFRM_Planificateur, "Programmateur de Mosaïques");
 

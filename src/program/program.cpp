@@ -10,6 +10,8 @@
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/script_commands.h"
 #include "automation/shell_windows.h"
+#include "automation/tfrm_dde_server.h"
+#include "platform/control_socket.h"
 #include "platform/desktop_open.h"
 #include "platform/indi_telescope.h"
 #include "platform/v4l2_source.h"
@@ -147,6 +149,7 @@ void Program::Connect() {
   functions_ = ConnectScriptRunner(
       {alv, script, Get<TFRM_ScrCmd>(), Get<TFRM_Input>(), Get<TFRM_BTNPref>(), *message_, pref});
   ConnectSystemVariables(script.Interpreter().SystemValues(), alv, pref);
+  Get<TFRM_DDEServer>().SetInterpreter(script.Interpreter());
   ConnectTelescope();
   display_ = ConnectDisplay({alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures,
                              suivi, pref, *mount_, *guider_});
@@ -318,6 +321,18 @@ void Program::Activate() {
   main_->Show();
   if (main_->Lifecycle.LoadSettings) ReadPlacements();
   Step("main window shown: " + main_->Caption());
+}
+
+TFRM_DDEServer& Program::DDEServer() {
+  return Get<TFRM_DDEServer>();
+}
+
+bool Program::ServeRemoteControl(std::string& error, const std::string& socketPath) {
+  TFRM_DDEServer& dde = DDEServer();
+  dde.SetServer(std::make_unique<UnixControlServer>(
+      app_.Loop(), socketPath.empty() ? ControlSocketPath() : socketPath,
+      [&dde](std::string_view line) { return dde.DDELinkExecuteMacro(line); }));
+  return dde.Register(error);
 }
 
 bool Program::Shutdown() {

@@ -11,6 +11,7 @@
 #include "automation/script_commands.h"
 #include "automation/shell_windows.h"
 #include "automation/tfrm_dde_server.h"
+#include "automation/tfrm_network.h"
 #include "platform/control_socket.h"
 #include "platform/desktop_open.h"
 #include "platform/indi_telescope.h"
@@ -25,6 +26,7 @@
 #include "program/help_wiring.h"
 #include "program/measure_wiring.h"
 #include "program/menu_wiring.h"
+#include "program/network_wiring.h"
 #include "program/pipeline_wiring.h"
 #include "program/player_wiring.h"
 #include "program/profile_wiring.h"
@@ -150,6 +152,7 @@ void Program::Connect() {
       {alv, script, Get<TFRM_ScrCmd>(), Get<TFRM_Input>(), Get<TFRM_BTNPref>(), *message_, pref});
   ConnectSystemVariables(script.Interpreter().SystemValues(), alv, pref);
   Get<TFRM_DDEServer>().SetInterpreter(script.Interpreter());
+  ConnectNetworkWindow(Get<TFRM_Network>(), pref, alv, *message_, app_.Loop());
   ConnectTelescope();
   display_ = ConnectDisplay({alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures,
                              suivi, pref, *mount_, *guider_});

@@ -166,6 +166,7 @@ class TFRM_Pref : public Window {
   PrefCameraPage Camera{PGC_Pref};
   PrefFocusPage MiseAuPoint{PGC_Pref};
   PrefMirePage Mire{PGC_Pref};
+  PrefNetworkPage Reseau{PGC_Pref};
 
   // The effective speed of a direction, arcsec/s (recomputed by
   // ComputeSpeeds when a speed field is left or the check box clicked).

@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "automation/tfrm_dde_server.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/poll_event_loop.h"
 #include "core/virtual_event_loop.h"
+#include "platform/control_socket.h"
 #include "program/program.h"
 #include "program/simulated_run.h"
 #include "sim/sim_camera.h"
@@ -25,7 +28,7 @@ namespace {
 void Usage() {
   std::printf(
       "usage: orniva [--headless [--seconds N | --script FILE [--virtual-time]]] [--simulate]\n"
-      "              [--version]\n"
+      "              [--version] | --send LINE\n"
       "  --headless     run without a display, on the real-time loop\n"
       "  --seconds N    with --headless: run the loop N seconds, then shut down (default 3)\n"
       "  --script FILE  run the script FILE headless from its first line, then exit\n"
@@ -34,7 +37,38 @@ void Usage() {
       "  --simulate     camera 1 on the simulated sky and mount (settings in the\n"
       "                 [Simulateur] section of Orniva.ini); headless, the result page\n"
       "                 is saved as simulation.bmp beside the program at the end\n"
-      "  --version      print the program's name and version\n");
+      "  --version      print the program's name and version\n"
+      "  --send LINE    run the script line LINE in the running Orniva of this user and\n"
+      "                 print its answer (0 when it answers OK, 1 on ERR or no answer)\n");
+}
+
+// The remote-control service of a run: a failure is told, and the run goes
+// on without it (a second program leaves the first one's socket alone). A
+// script run prints only what its script shows, so it serves quietly.
+void ServeRemoteControl(orniva::Program& program, bool quiet = false) {
+  std::string error;
+  const bool serving = program.ServeRemoteControl(error);
+  if (quiet) return;
+  if (serving) {
+    std::printf("remote control on %s\n", program.DDEServer().Server()->Address().c_str());
+  } else {
+    std::fprintf(stderr, "orniva: no remote control: %s\n", error.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// orniva --send: one line to the running program, its answer on stderr.
+int SendLine(const std::string& line) {
+  std::string error;
+  const std::optional<std::string> answer =
+      orniva::SendControlLine(orniva::ControlSocketPath(), line, 60000, error);
+  if (!answer) {
+    std::fprintf(stderr, "orniva: %s\n", error.c_str());
+    return 1;
+  }
+  if (*answer == "OK") return 0;
+  std::fprintf(stderr, "%s\n", answer->c_str());
+  return 1;
 }
 
 int RunHeadless(double seconds, bool simulate) {
@@ -47,9 +81,13 @@ int RunHeadless(double seconds, bool simulate) {
   };
   std::printf("Orniva headless: start-up\n");
   Program program(loop, dialogs, [](const std::string& s) { std::printf("  %s\n", s.c_str()); });
-  program.Message().OnLine = [](const std::string& s) { std::printf("[message] %s\n", s.c_str()); };
+  program.Message().OnLine = [](const std::string& s) {
+    std::printf("[message] %s\n", s.c_str());
+    std::fflush(stdout);
+  };
   program.UseSettingsFile();
   program.Activate();
+  ServeRemoteControl(program);
   if (simulate) {
     StartSimulatedSession(
         program, [&dialogs](int index) { dialogs.QueueChoice(index); },
@@ -109,6 +147,7 @@ int RunScriptHeadless(const std::string& file, bool virtualTime, bool simulate) 
     std::fflush(stdout);
   };
   program.Activate();
+  ServeRemoteControl(program, true);
   if (simulate) {
     StartSimulatedObservatory(program, [](const std::string& s, bool) {
       std::printf("%s\n", s.c_str());
@@ -151,6 +190,8 @@ int main(int argc, char** argv) {
       script = argv[++i];
     } else if (!std::strcmp(argv[i], "--simulate")) {
       simulate = true;
+    } else if (!std::strcmp(argv[i], "--send") && i + 1 < argc) {
+      return SendLine(argv[i + 1]);
     } else if (!std::strcmp(argv[i], "--virtual-time")) {
       virtualTime = true;
     } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {

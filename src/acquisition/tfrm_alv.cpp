@@ -13,6 +13,7 @@ TFRM_Alv::TFRM_Alv(Application& app) : Window(app, "TFRM_Alv", kProgramCaption) 
   SetBounds({0, 0, 800, 640});
   MNU_Quitter.SetShortCut("Ctrl+Q");
   MNU_Aide.SetShortCut("F1");
+  MNU_Reseau.SetVisible(false);  // nothing shows the network menu
   Image1.Bitmap().Fill(kBlack);
   Image2.Bitmap().Fill(kBlack);
   Image3.Bitmap().Fill(kBlack);

@@ -90,6 +90,10 @@ class TFRM_Alv : public Window {
   MenuItem MNU_Sky{MNU_Fonctions, "MNU_Sky", "&Carte"};
   MenuItem MNU_Planificateur{MNU_Fonctions, "MNU_Planificateur", "P&lanificateur"};
   MenuItem MNU_Scripts{MNU_Fonctions, "MNU_Scripts", "Scripts"};
+  // The network link's menu: created hidden.
+  MenuItem MNU_Reseau{MNU_Fonctions, "MNU_Reseau", "&Réseau"};
+  MenuItem MNU_Reseau_Connecter{MNU_Reseau, "MNU_Reseau_Connecter", "&Connecter"};
+  MenuItem MNU_Reseau_Deconnecter{MNU_Reseau, "MNU_Reseau_Deconnecter", "&Deconnecter"};
   // The scripts of the scripts directory that carry an "@menu" line.
   MenuItem MNU_PFonctions{*this, "MNU_PFonctions", "F&onctions personnalisées"};
   MenuItem MNU_Options{*this, "MNU_Options", "&Preferences"};

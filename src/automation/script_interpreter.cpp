@@ -159,7 +159,7 @@ TVariable* ScriptInterpreter::FindVariable(std::string_view name) {
 }
 
 const TEtiquette* ScriptInterpreter::FindLabel(std::string_view name) const {
-  for (const TEtiquette& l : levels_[level_ - 1].Labels) {
+  for (const TEtiquette& l : (remote_ ? remoteLevel_ : levels_[level_ - 1]).Labels) {
     if (SameText(l.Name, name)) return &l;
   }
   return nullptr;
@@ -201,6 +201,8 @@ void ScriptInterpreter::JumpIf(std::string_view args) {
 }
 
 void ScriptInterpreter::CallFar(std::string_view args) {
+  // A script file runs on the script levels, which a remote line leaves alone.
+  if (remote_) return ScriptError("callfar : not available to remote lines");
   const std::string_view field = Field(args, 1);
   size_t pos = 0;
   std::string name;
@@ -217,7 +219,7 @@ void ScriptInterpreter::CallFar(std::string_view args) {
 }
 
 bool ScriptInterpreter::RunScriptFile(const std::string& path) {
-  if (level_ >= kMaxLevels || !LoadScript(path, true)) return false;
+  if (remote_ || level_ >= kMaxLevels || !LoadScript(path, true)) return false;
   host_.ShowLevelFile(path, true);
   host_.SetRunMenus(RunMenus::Running);
   Current().WaitState = 1;
@@ -559,6 +561,8 @@ std::optional<bool> ScriptInterpreter::EvaluateCondition(std::string_view condit
 // ---------------------------------------------------------------- running
 
 void ScriptInterpreter::ContinueScript(int delayMs) {
+  // A remote line is done when its handler returns.
+  if (remote_) return;
   TScript& level = Current();
   if (level.CurrentLine < level.LineCount) {
     ++level.CurrentLine;
@@ -638,6 +642,9 @@ void ScriptInterpreter::StartScript(int firstLine) {
 }
 
 void ScriptInterpreter::RunTimerTick() {
+  // A remote line showing a dialog lets the loop run: the script's line
+  // waits until the remote line is done.
+  if (remote_) return host_.ArmRunTimer(10);
   TScript& level = Current();
   level.CaretOffset = host_.SelectLine(level.CurrentLine);
   host_.DisarmRunTimer();
@@ -666,6 +673,11 @@ void ScriptInterpreter::LeaveLevel() {
 }
 
 void ScriptInterpreter::StopScript() {
+  // A command that gives up (a cancelled dialog) ends only the remote line.
+  if (remote_) {
+    if (!remoteError_) remoteError_ = "stopped";
+    return;
+  }
   paused_ = false;
   ++stops_;
   Discard(Current());
@@ -683,6 +695,7 @@ void ScriptInterpreter::StopScript() {
 }
 
 void ScriptInterpreter::PauseScript() {
+  if (remote_) return;
   running_ = false;
   paused_ = true;
   host_.SetRunMenus(RunMenus::Paused);
@@ -691,6 +704,7 @@ void ScriptInterpreter::PauseScript() {
 }
 
 void ScriptInterpreter::ResumeScript() {
+  if (remote_) return;
   TScript& level = Current();
   --level.CurrentLine;
   running_ = true;
@@ -701,6 +715,7 @@ void ScriptInterpreter::ResumeScript() {
 }
 
 bool ScriptInterpreter::LoadScript(const std::string& fileName, bool push) {
+  if (remote_) return false;
   std::vector<std::string> lines;
   if (fileName.empty()) {
     lines = host_.EditorLines();
@@ -731,6 +746,10 @@ void ScriptInterpreter::BeginWait(bool& waitFlag) {
 }
 
 void ScriptInterpreter::CompleteWait(bool& waitFlag) {
+  if (remote_) {
+    waitFlag = false;
+    return;
+  }
   if (!running_ || !waitFlag) return;
   waitFlag = false;
   Current().WaitState = 1;
@@ -738,28 +757,64 @@ void ScriptInterpreter::CompleteWait(bool& waitFlag) {
 }
 
 void ScriptInterpreter::FailWait(bool& waitFlag, const std::string& text) {
+  if (remote_ && waitFlag) {
+    waitFlag = false;
+    return ScriptError(text);
+  }
   if (!running_ || !waitFlag) return;
   waitFlag = false;
   ScriptError(text);
 }
 
+// ---------------------------------------------------------------- remote lines
+
+std::optional<std::string> ScriptInterpreter::ExecuteRemoteLine(std::string_view text) {
+  if (remote_) return std::string("busy with another remote line");
+  remote_ = true;
+  remoteLevel_ = TScript{};
+  remoteLevel_.Lines.emplace_back(text);
+  remoteLevel_.LineCount = 1;
+  remoteLevel_.CurrentLine = 0;
+  remoteLevel_.Phase = 2;
+  remoteLevel_.WaitState = 1;
+  remoteWaits_ = WaitFlags{};
+  remoteError_.reset();
+  ExecuteLine(2, text);
+  remote_ = false;
+  remoteLevel_ = TScript{};
+  std::optional<std::string> error = std::move(remoteError_);
+  remoteError_.reset();
+  return error;
+}
+
 // ---------------------------------------------------------------- errors
 
 void ScriptInterpreter::Abort(const std::string& reason) {
+  if (remote_) {
+    if (!remoteError_) remoteError_ = reason;
+    return;
+  }
   lastError_ = reason;
   StopScript();
 }
 
 void ScriptInterpreter::ScriptError(const std::string& text) {
+  if (remote_) return Fail(text);
   Fail("Line " + std::to_string(Current().CurrentLine + 1) + " : " + text);
 }
 
 void ScriptInterpreter::UnknownCommand() {
+  if (remote_) return Fail("Unknown Command");
   host_.BringToFront();
   Fail("Error, Line " + std::to_string(Current().CurrentLine + 1) + " : Unknown Command");
 }
 
 void ScriptInterpreter::Fail(const std::string& message) {
+  // The sender of a remote line hears of its error; the script goes on.
+  if (remote_) {
+    if (!remoteError_) remoteError_ = message;
+    return;
+  }
   lastError_ = message;
   if (OnError) OnError(message);
   host_.ShowErrorBox(message);

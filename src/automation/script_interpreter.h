@@ -166,11 +166,13 @@ class ScriptInterpreter {
 
   SystemVariables& SystemValues() { return systemVariables_; }
   TScript& Level(int n) { return levels_[n - 1]; }
-  TScript& Current() { return levels_[level_ - 1]; }
+  // The level a line executes on: the remote level while a remote line
+  // runs, else the current script level.
+  TScript& Current() { return remote_ ? remoteLevel_ : levels_[level_ - 1]; }
   int ScriptLevel() const { return level_; }
   bool ScriptRunning() const { return running_; }
   bool ScriptPaused() const { return paused_; }
-  WaitFlags& Waits() { return waits_; }
+  WaitFlags& Waits() { return remote_ ? remoteWaits_ : waits_; }
   // A waiting command: the level waits (WaitState 2) with its flag set, and
   // the timer stays off.
   void BeginWait(bool& waitFlag);
@@ -183,6 +185,16 @@ class ScriptInterpreter {
   // with that text.
   void FailWait(bool& waitFlag, const std::string& text);
   TVariable* FindVariable(std::string_view name);
+
+  // Runs one line sent by another program on a level of its own: it has no
+  // variables or labels, and it never arms the run timer, sets a wait flag
+  // the operations' owners complete, stops or resumes the script levels.
+  // The line is done when its handler returns (a long operation it starts
+  // carries on); nothing when it went well, else the error message (the
+  // script window shows no error box for it).
+  std::optional<std::string> ExecuteRemoteLine(std::string_view text);
+  bool RemoteLineRunning() const { return remote_; }
+
   const std::string& LastError() const { return lastError_; }
   void ClearLastError() { lastError_.clear(); }
 
@@ -230,6 +242,10 @@ class ScriptInterpreter {
   WaitFlags waits_;
   uint64_t stops_ = 0;  // counts stops, so a pre-analysis notices one
   std::string lastError_;
+  bool remote_ = false;
+  TScript remoteLevel_;
+  WaitFlags remoteWaits_;
+  std::optional<std::string> remoteError_;
 };
 
 // Reads a script file: lines separated by CR LF (or LF alone), a UTF-8

@@ -4,9 +4,7 @@
 
 namespace orniva {
 
-// The remote-control and planner windows.
-ORNIVA_WINDOW_SHELL(TFRM_DDEServer, "DDE");
-ORNIVA_WINDOW_SHELL(TFRM_Network, "Réseau");
+// The planner window.
 ORNIVA_WINDOW_SHELL(TFRM_Planificateur, "Programmateur de Mosaïques");
 
 }  // namespace orniva

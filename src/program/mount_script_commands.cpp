@@ -48,7 +48,7 @@ void RegisterGotoCommands(const ScriptCommandWindows& w) {
   });
   s.Register("goto.execute", [&s, &action](std::string_view) {
     s.BeginWait(s.Waits().WaitGoto);
-    if (action.DestinationRa() != kUnsetCoordinate)
+    if (IsSetCoordinate(action.DestinationRa()))
       action.SetObjectCoordinates(action.DestinationRa(), action.DestinationDec());
     action.BTN_GotoClick();
   });

@@ -153,6 +153,13 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
   disk.EDT_Son_a_jouer.SetText(file.ReadString(kSpace, "EDT_Son_a_jouer", ""));
   disk.CKB_Jouer_un_Son.SetChecked(file.ReadBool(kSpace, "CKB_Jouer_un_Son.Checked", false));
   disk.SPED_Taille_Max_AVI.SetValue(file.ReadInteger(kSpace, "SPED_Taille_Max_AVI.Value", 0));
+  PrefNetworkPage& net = pref.Reseau;
+  net.RDB_Monoposte.SetChecked(file.ReadBool("Network", "Mode_Monoposte", true));
+  if (file.ReadBool("Network", "Mode_Client", false)) net.RDB_Client.SetChecked(true);
+  if (file.ReadBool("Network", "Mode_Serveur", false)) net.RDB_Serveur.SetChecked(true);
+  net.EDT_Adresse_Serveur.SetText(file.ReadString("Network", "Adresse_Serveur", "127.0.0.1"));
+  net.TNI_Port.SetValue(
+      file.ReadInteger("Network", "Port", static_cast<int>(net.TNI_Port.Value())));
 }
 
 void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
@@ -219,6 +226,12 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   file.WriteString(kSpace, "EDT_Son_a_jouer", disk.EDT_Son_a_jouer.Text());
   file.WriteBool(kSpace, "CKB_Jouer_un_Son.Checked", disk.CKB_Jouer_un_Son.Checked());
   file.WriteInteger(kSpace, "SPED_Taille_Max_AVI.Value", disk.SPED_Taille_Max_AVI.Value());
+  const PrefNetworkPage& net = pref.Reseau;
+  file.WriteBool("Network", "Mode_Monoposte", net.RDB_Monoposte.Checked());
+  file.WriteBool("Network", "Mode_Client", net.RDB_Client.Checked());
+  file.WriteBool("Network", "Mode_Serveur", net.RDB_Serveur.Checked());
+  file.WriteString("Network", "Adresse_Serveur", net.EDT_Adresse_Serveur.Text());
+  file.WriteInteger("Network", "Port", static_cast<int>(net.TNI_Port.Value()));
 }
 
 void ReadTrackingSettings(const IniFile& file, TFRM_Tool_Suivi& suivi, TFRM_Tool_Mesures& mesures) {

@@ -10,6 +10,9 @@
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/script_commands.h"
 #include "automation/shell_windows.h"
+#include "automation/tfrm_dde_server.h"
+#include "automation/tfrm_network.h"
+#include "platform/control_socket.h"
 #include "platform/desktop_open.h"
 #include "platform/indi_telescope.h"
 #include "platform/v4l2_source.h"
@@ -25,6 +28,7 @@
 #include "program/measure_wiring.h"
 #include "program/menu_wiring.h"
 #include "program/message_texts.h"
+#include "program/network_wiring.h"
 #include "program/pipeline_wiring.h"
 #include "program/player_wiring.h"
 #include "program/profile_wiring.h"
@@ -149,6 +153,8 @@ void Program::Connect() {
   functions_ = ConnectScriptRunner(
       {alv, script, Get<TFRM_ScrCmd>(), Get<TFRM_Input>(), Get<TFRM_BTNPref>(), *message_, pref});
   ConnectSystemVariables(script.Interpreter().SystemValues(), alv, pref);
+  Get<TFRM_DDEServer>().SetInterpreter(script.Interpreter());
+  ConnectNetworkWindow(Get<TFRM_Network>(), pref, alv, *message_, app_.Loop());
   ConnectTelescope();
   display_ = ConnectDisplay({alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures,
                              suivi, pref, *mount_, *guider_});
@@ -326,6 +332,18 @@ void Program::Activate() {
   main_->Show();
   if (main_->Lifecycle.LoadSettings) ReadPlacements();
   Step("main window shown: " + main_->Caption());
+}
+
+TFRM_DDEServer& Program::DDEServer() {
+  return Get<TFRM_DDEServer>();
+}
+
+bool Program::ServeRemoteControl(std::string& error, const std::string& socketPath) {
+  TFRM_DDEServer& dde = DDEServer();
+  dde.SetServer(std::make_unique<UnixControlServer>(
+      app_.Loop(), socketPath.empty() ? ControlSocketPath() : socketPath,
+      [&dde](std::string_view line) { return dde.DDELinkExecuteMacro(line); }));
+  return dde.Register(error);
 }
 
 bool Program::Shutdown() {

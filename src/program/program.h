@@ -32,6 +32,8 @@
 
 namespace orniva {
 
+class TFRM_DDEServer;
+
 // The whole program without its view: the application object and every
 // window, created hidden in start-up order, with start-up and shut-down.
 // The headless run, the Qt view and the tests all drive this one object.
@@ -50,6 +52,12 @@ class Program {
   TFRM_Tool_Mesures& Measures() { return Get<TFRM_Tool_Mesures>(); }
   TFRM_Script& Script() { return Get<TFRM_Script>(); }
   TFRM_Progress& Progress() { return Get<TFRM_Progress>(); }
+  // The remote-control service.
+  TFRM_DDEServer& DDEServer();
+  // Serves script lines of other programs on the control socket (the
+  // user's own one when no path is given); false with the reason when it
+  // cannot.
+  bool ServeRemoteControl(std::string& error, const std::string& socketPath = {});
   // The function buttons, their collections and the custom-function menu.
   ScriptFunctions& Functions() { return *functions_; }
   // Sounds go to the recording player until a real one is installed.

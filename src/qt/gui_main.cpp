@@ -29,6 +29,11 @@ int RunGui(int argc, char** argv, bool simulate) {
   std::vector<std::unique_ptr<WindowView>> views;
   for (Window* w : program.App().Windows()) views.push_back(std::make_unique<WindowView>(*w));
   program.Activate();
+  // Other programs of this user send script lines on the control socket.
+  std::string remoteError;
+  if (!program.ServeRemoteControl(remoteError)) {
+    Log("remote", LogLevel::Warning, "no remote control: " + remoteError);
+  }
   if (simulate) {
     // The session's problems are shown in the message window; everything
     // it reports goes to the log.

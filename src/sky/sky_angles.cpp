@@ -8,10 +8,6 @@ namespace orniva {
 
 namespace {
 
-double Sign(double v) {
-  return v < 0 ? -1.0 : 1.0;
-}
-
 // A whole number held in a double, as a 64-bit integer; values beyond the
 // range of any sky angle saturate instead of overflowing.
 int64_t WholeOf(double v) {
@@ -71,12 +67,14 @@ std::string Format(double seconds, const char* unit1, const char* unit2, const c
 
 }  // namespace
 
+// The sign bit, not a comparison: -0 h or -0° (a declination between -1°
+// and 0 read from its text) stays negative.
 double HmsToArcsec(double h, double m, double s) {
-  return Sign(h) * (std::fabs(h) * 3600 + m * 60 + s) * 15;
+  return (std::signbit(h) ? -1.0 : 1.0) * (std::fabs(h) * 3600 + m * 60 + s) * 15;
 }
 
 double DmsToArcsec(double d, double m, double s) {
-  return Sign(d) * (std::fabs(d) * 3600 + m * 60 + s);
+  return (std::signbit(d) ? -1.0 : 1.0) * (std::fabs(d) * 3600 + m * 60 + s);
 }
 
 Sexagesimal SplitDms(double arcsec) {

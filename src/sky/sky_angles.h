@@ -20,9 +20,10 @@ inline constexpr double kArcsecHalfTurn = 648000.0;
 inline constexpr double kSiderealRate = 15.041017;
 
 // Right ascension from hours, minutes and seconds: the sign of h (+ when h is
-// 0) applies to the whole, |h| × 3600 + m × 60 + s seconds of time × 15.
+// 0, - when it is -0) applies to the whole, |h| × 3600 + m × 60 + s seconds of time × 15.
 double HmsToArcsec(double h, double m, double s);
-// Declination from degrees, minutes and seconds, signed by d (+ when d is 0).
+// Declination from degrees, minutes and seconds, signed by d (+ when d is 0,
+// - when it is -0, as for M2 at -0° 49' 23").
 double DmsToArcsec(double d, double m, double s);
 
 // An angle split into a whole part (degrees or hours), minutes and seconds.

@@ -36,6 +36,15 @@ PrefDiskPage::PrefDiskPage(PageControl& pages)
       LBL_Taille_Max_AVI(TBS_Espace_Disque, "LBL_Taille_Max_AVI", "Taille maximale AVI (Ko) :"),
       SPED_Taille_Max_AVI(TBS_Espace_Disque, "SPED_Taille_Max_AVI", 0, 0, 2000000000) {}
 
+PrefNetworkPage::PrefNetworkPage(PageControl& pages)
+    : TBS_Reseau(pages, "TBS_Reseau", "Réseau/DDE"),
+      GRB_Mode(TBS_Reseau, "GRB_Mode", "Mode"),
+      RDB_Monoposte(GRB_Mode, "RDB_Monoposte", "Monoposte", true, "Mode"),
+      RDB_Client(GRB_Mode, "RDB_Client", "Client", false, "Mode"),
+      RDB_Serveur(GRB_Mode, "RDB_Serveur", "Serveur", false, "Mode"),
+      EDT_Adresse_Serveur(TBS_Reseau, "EDT_Adresse_Serveur", "127.0.0.1"),
+      TNI_Port(TBS_Reseau, "TNI_Port", 5000, 0, 0, 65535) {}
+
 PrefLanguagePage::PrefLanguagePage(PageControl& pages)
     : TBS_Langue(pages, "TBS_Langue", "Langue"), CBX_Langue(TBS_Langue, "CBX_Langue") {}
 

@@ -41,6 +41,19 @@ struct PrefDiskPage {
 };
 
 // The "Langue" page: the language files found beside the program.
+// The "Réseau/DDE" page: the role of this program on the network link
+// ("Monoposte" means no link) and the server's numeric address and port.
+struct PrefNetworkPage {
+  explicit PrefNetworkPage(PageControl& pages);
+  TabSheet TBS_Reseau;
+  GroupBox GRB_Mode;
+  RadioButton RDB_Monoposte;
+  RadioButton RDB_Client;
+  RadioButton RDB_Serveur;
+  Edit EDT_Adresse_Serveur;
+  NumEdit TNI_Port;
+};
+
 struct PrefLanguagePage {
   explicit PrefLanguagePage(PageControl& pages);
   TabSheet TBS_Langue;

@@ -58,12 +58,12 @@ void TFRM_ObjectAction::SetObjectCoordinates(double ra, double dec) {
 }
 
 bool TFRM_ObjectAction::AllSet() const {
-  return originRa_ != kUnsetCoordinate && originDec_ != kUnsetCoordinate &&
-         destinationRa_ != kUnsetCoordinate && destinationDec_ != kUnsetCoordinate;
+  return IsSetCoordinate(originRa_) && IsSetCoordinate(originDec_) &&
+         IsSetCoordinate(destinationRa_) && IsSetCoordinate(destinationDec_);
 }
 
 void TFRM_ObjectAction::ComputeRelativeOffsets() {
-  if (originRa_ == kUnsetCoordinate || originDec_ == kUnsetCoordinate) return;
+  if (!IsSetCoordinate(originRa_) || !IsSetCoordinate(originDec_)) return;
   const RelativeOffsets o = ShortestOffsets(originRa_, originDec_, destinationRa_, destinationDec_);
   deltaRa_ = o.ra;
   deltaDec_ = o.dec;
@@ -120,7 +120,7 @@ void TFRM_ObjectAction::RDB_RelatifClick() {
            &LBL_Distance_secs, &EDT_Distance_Ra, &EDT_Distance_Dec, &LBL_Distabsolue_Secs,
            &EDT_Distance_Abs, &LBL_Tps_Estime, &EDT_Tps_Estime, &LBL_Secs})
     c->SetVisible(true);
-  if (!gotoRunning_ && destinationRa_ != kUnsetCoordinate && originRa_ != kUnsetCoordinate) {
+  if (!gotoRunning_ && IsSetCoordinate(destinationRa_) && IsSetCoordinate(originRa_)) {
     BTN_Abort.SetEnabled(false);
     BTN_Goto.SetEnabled(true);
   }
@@ -133,7 +133,7 @@ void TFRM_ObjectAction::RDB_AbsoluClick() {
            &LBL_Distance_secs, &EDT_Distance_Ra, &EDT_Distance_Dec, &LBL_Distabsolue_Secs,
            &EDT_Distance_Abs, &LBL_Tps_Estime, &EDT_Tps_Estime, &LBL_Secs})
     c->SetVisible(false);
-  if (!gotoRunning_ && destinationRa_ != kUnsetCoordinate) {
+  if (!gotoRunning_ && IsSetCoordinate(destinationRa_)) {
     BTN_Abort.SetEnabled(false);
     BTN_Goto.SetEnabled(true);
   }
@@ -166,7 +166,7 @@ void TFRM_ObjectAction::BTN_GotoClick() {
     const double a = std::trunc(deltaRa_);
     const double b = std::trunc(deltaDec_);
     if (a == 0 && b == 0) return GotoNotStarted(MSG_No_Offset);
-    if (originRa_ != kUnsetCoordinate && originDec_ != kUnsetCoordinate) {
+    if (IsSetCoordinate(originRa_) && IsSetCoordinate(originDec_)) {
       objectRa_ = originRa_;
       objectDec_ = originDec_;
       mount_->ra = originRa_;
@@ -174,7 +174,7 @@ void TFRM_ObjectAction::BTN_GotoClick() {
     }
     if (!mount_->MoveRelative(a, b)) return refused(MSG_No_Offset);
   } else {
-    if (destinationRa_ == kUnsetCoordinate || destinationDec_ == kUnsetCoordinate)
+    if (!IsSetCoordinate(destinationRa_) || !IsSetCoordinate(destinationDec_))
       return GotoNotStarted(MSG_No_Destination);
     if (!mount_->GotoCoordinates(destinationRa_, destinationDec_)) return refused(MSG_No_Goto);
   }

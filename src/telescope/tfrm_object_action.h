@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "ui/controls.h"
@@ -11,8 +13,12 @@ namespace orniva {
 class Mount;
 class TFRM_Pref;
 
-// A coordinate of the object actions that was never given.
-inline constexpr double kUnsetCoordinate = 99;
+// A coordinate of the object actions that was never given: not a number,
+// so that no real coordinate (99", say) can be taken for it.
+inline constexpr double kUnsetCoordinate = std::numeric_limits<double>::quiet_NaN();
+inline bool IsSetCoordinate(double v) {
+  return !std::isnan(v);
+}
 
 // What the object actions tell the rest of the program.
 struct ObjectActionHooks {

@@ -168,6 +168,7 @@ class TFRM_Pref : public Window {
   PrefMirePage Mire{PGC_Pref};
   PrefLongExposurePage Poselongue{PGC_Pref};
   PrefNightColoursPage NiteColors{PGC_Pref};
+  PrefNetworkPage Reseau{PGC_Pref};
 
   // The effective speed of a direction, arcsec/s (recomputed by
   // ComputeSpeeds when a speed field is left or the check box clicked).

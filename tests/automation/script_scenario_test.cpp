@@ -13,6 +13,7 @@
 #include "sim/simulated_observatory.h"
 #include "sky/sky_angles.h"
 #include "telescope/mount.h"
+#include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
 #include "tests/automation/script_program.h"
@@ -112,6 +113,18 @@ TEST_F(ScriptScenario, GotoDenebPutsDenebInTheMiddleOfTheSavedPage) {
   const SimPointing at = Simulator().Mount().Pointing(p.loop.NowMs());
   EXPECT_LT(AngularDistance(at.ra, at.dec, deneb->RightAscension, deneb->Declination), 10);
   ExpectSaturatedStarInTheMiddle(ReadImage("deneb.jpg"));
+}
+
+TEST_F(ScriptScenario, AnOriginOf99ArcsecondsIsARealCoordinate) {
+  // Taken for "never given", the origin would leave no offset and the
+  // GOTO would fail as "confondues".
+  RunScript("move_from_99.txt");
+  EXPECT_EQ(p.Interpreter().LastError(), "");
+  const TFRM_ObjectAction& action = p.program.Get<TFRM_ObjectAction>();
+  EXPECT_EQ(action.OriginRa(), 99);
+  EXPECT_EQ(action.OriginDec(), 99);
+  EXPECT_EQ(action.DeltaRa(), 901);
+  EXPECT_EQ(action.DeltaDec(), 1901);
 }
 
 TEST_F(ScriptScenario, TimedMoveEastMovesTheMountBy600Arcseconds) {

@@ -20,6 +20,10 @@ TEST(SkyAngles, SexagesimalToArcseconds) {
   EXPECT_DOUBLE_EQ(HmsToArcsec(-1, 30, 0), -81000);
   EXPECT_DOUBLE_EQ(DmsToArcsec(-16, 42, 58), -60178);
   EXPECT_DOUBLE_EQ(DmsToArcsec(0, 30, 15), 1815);
+  // Between -1° and 0 the sign is that of the negative zero (M2).
+  EXPECT_DOUBLE_EQ(DmsToArcsec(-0.0, 49, 23), -2963);
+  EXPECT_DOUBLE_EQ(DmsToArcsec(std::strtod("-0", nullptr), 49, 23), -2963);
+  EXPECT_DOUBLE_EQ(HmsToArcsec(-0.0, 30, 0), -27000);
   EXPECT_DOUBLE_EQ(DmsToArcsec(45, 0, 0), 162000);
 }
 

@@ -51,6 +51,10 @@ double CopyBandwidth() {
   return 2.0 * bytes / best;
 }
 
+// Median of the plain pass (BM_ComposeMemoryBound), run before the cases
+// that compare themselves with it.
+double passMedianMs = 0;
+
 struct Scenario {
   int binning = 1;
   bool loop = false;
@@ -133,6 +137,53 @@ void RunCompose(benchmark::State& state, Scenario sc) {
   state.counters["MB_moved"] = moved / 1e6;
   state.counters["bound_ms"] = moved / bandwidth;
   state.counters["ratio"] = median / (moved / bandwidth);
+  if (passMedianMs > 0 && sc.width == kW && sc.binning == 1 && !sc.loop) {
+    state.counters["pass_ms"] = passMedianMs;
+    state.counters["ratio_to_pass"] = median / passMedianMs;
+  }
+}
+
+// The memory bound of a full-size frame without binning: one thread reads
+// the same bytes a composite reads (the new frame, the integration, dark and
+// flat sums) and writes the same bytes (the integration sums and the
+// rendered picture), with one add per value and nothing else.
+void BM_ComposeMemoryBound(benchmark::State& state) {
+  std::mt19937 rng(7);
+  std::vector<Image> pool;
+  for (int k = 0; k < kPool; ++k) {
+    Image img(kW, kH);
+    for (int y = 0; y < kH; ++y) {
+      uint8_t* p = img.ScanLine(y);
+      for (int x = 0; x < 3 * kW; ++x) p[x] = static_cast<uint8_t>(rng() & 0xFF);
+    }
+    pool.push_back(std::move(img));
+  }
+  auto st = std::make_unique<ComposeState>();
+  Image out(kW, kH);
+  std::vector<double> times;
+  int frame = 0;
+  for (auto _ : state) {
+    const Image& zone = pool[frame++ % kPool];
+    const double t0 = NowMs();
+    for (int j = 0; j < kH; ++j) {
+      const uint8_t* __restrict pix = zone.ScanLine(j);
+      uint16_t* __restrict cell = st->cells[0].Row(j);
+      const uint16_t* __restrict dark = st->cells[1].Row(j);
+      const uint16_t* __restrict flat = st->cells[2].Row(j);
+      uint8_t* __restrict dest = out.ScanLine(j);
+      for (int k = 0; k < 3 * kW; ++k) {
+        const uint16_t v = static_cast<uint16_t>(cell[k] + pix[k]);
+        cell[k] = v;
+        dest[k] = static_cast<uint8_t>(v + dark[k] + flat[k]);
+      }
+    }
+    times.push_back(NowMs() - t0);
+    benchmark::DoNotOptimize(out.Bits());
+    benchmark::DoNotOptimize(st->cells[0].Row(0));
+  }
+  std::sort(times.begin(), times.end());
+  passMedianMs = times[times.size() / 2];
+  state.counters["median_ms"] = passMedianMs;
 }
 
 void BM_ComposeResult(benchmark::State& state) {
@@ -159,6 +210,7 @@ void BM_ComposeResultReference(benchmark::State& state) {
   RunCompose(state, {.reference = true});
 }
 
+BENCHMARK(BM_ComposeMemoryBound)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ComposeResult)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ComposeResultOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ComposeResultLoop16)->Unit(benchmark::kMillisecond)->MinTime(1.0);

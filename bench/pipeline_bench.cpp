@@ -7,6 +7,11 @@
 #include "acquisition/tfrm_alv.h"
 #include "core/virtual_event_loop.h"
 
+#ifdef ORNIVA_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
 namespace orniva {
 namespace {
 
@@ -37,6 +42,24 @@ void BM_DemosaicRawReference(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DemosaicRawReference)->Unit(benchmark::kMillisecond);
+
+#ifdef ORNIVA_BENCH_OPENCV
+// The yardstick: OpenCV's bilinear Bayer-to-BGR conversion of a frame of the
+// same size (one byte per pixel in, three out) on one thread.
+void BM_DemosaicOpenCv(benchmark::State& state) {
+  cv::setNumThreads(1);
+  const Image frame = RandomFrame(1024, 768);
+  cv::Mat raw(768, 1024, CV_8UC1);
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) raw.at<uint8_t>(y, x) = frame.ScanLine(y)[3 * x + 1];
+  cv::Mat bgr(768, 1024, CV_8UC3);
+  for (auto _ : state) {
+    cv::cvtColor(raw, bgr, cv::COLOR_BayerGR2BGR);
+    benchmark::DoNotOptimize(bgr.data);
+  }
+}
+BENCHMARK(BM_DemosaicOpenCv)->Unit(benchmark::kMillisecond);
+#endif
 
 // A full-size frame of camera 1 (image and guide camera, its page in view)
 // through today's stages: stored in its slot (demosaiced in raw mode), shown

@@ -7,6 +7,10 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #define ORNIVA_DEMOSAIC_SSE 1
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ORNIVA_DEMOSAIC_AVX2 1
+#endif
 #endif
 
 namespace orniva {
@@ -191,6 +195,81 @@ int DemosaicRowSse(const uint8_t* up, const uint8_t* cur, const uint8_t* dn, int
 
 #endif
 
+#ifdef ORNIVA_DEMOSAIC_AVX2
+
+#define ORNIVA_AVX2 __attribute__((target("avx2")))
+
+ORNIVA_AVX2 inline __m256i FloorAvg256(__m256i a, __m256i b) {
+  const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
+  return _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd);
+}
+
+ORNIVA_AVX2 inline __m256i Avg4x256(__m256i a, __m256i b, __m256i c, __m256i d) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i lo =
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z)),
+                       _mm256_add_epi16(_mm256_unpacklo_epi8(c, z), _mm256_unpacklo_epi8(d, z)));
+  const __m256i hi =
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z)),
+                       _mm256_add_epi16(_mm256_unpackhi_epi8(c, z), _mm256_unpackhi_epi8(d, z)));
+  // Unpacking and packing both work within each 128-bit half: the bytes come
+  // back in their order.
+  return _mm256_packus_epi16(_mm256_srli_epi16(lo, 2), _mm256_srli_epi16(hi, 2));
+}
+
+ORNIVA_AVX2 inline __m256i Load256(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The vector part of a row as DemosaicRowSse computes it, 32 pixels at a
+// time: each 128-bit half does what the SSE version does for 16 pixels, and
+// the six interleaved halves are put back in order before they are stored.
+ORNIVA_AVX2 int DemosaicRowAvx2(const uint8_t* up, const uint8_t* cur, const uint8_t* dn, int width,
+                                RowSites sites, uint8_t* dst, const Interleave& il) {
+  const __m256i evenX = _mm256_set1_epi16(static_cast<short>(0xFF00));
+  const Source* se = kSources[sites.even];
+  const Source* so = kSources[sites.odd];
+  __m256i mb[3], mg[3], mr[3];
+  for (int v = 0; v < 3; ++v) {
+    mb[v] = _mm256_broadcastsi128_si256(il.b[v]);
+    mg[v] = _mm256_broadcastsi128_si256(il.g[v]);
+    mr[v] = _mm256_broadcastsi128_si256(il.r[v]);
+  }
+  int x = 1;
+  for (; x + 32 <= width - 1; x += 32) {
+    const __m256i l = Load256(cur + x - 1), c = Load256(cur + x), r = Load256(cur + x + 1);
+    const __m256i u = Load256(up + x), d = Load256(dn + x);
+    __m256i val[5];
+    val[kH] = FloorAvg256(l, r);
+    val[kV] = FloorAvg256(u, d);
+    val[kC] = c;
+    val[kX] = Avg4x256(u, l, r, d);
+    val[kD] = Avg4x256(Load256(up + x - 1), Load256(up + x + 1), Load256(dn + x - 1),
+                       Load256(dn + x + 1));
+    const __m256i red = _mm256_blendv_epi8(val[so[0]], val[se[0]], evenX);
+    const __m256i green = _mm256_blendv_epi8(val[so[1]], val[se[1]], evenX);
+    const __m256i blue = _mm256_blendv_epi8(val[so[2]], val[se[2]], evenX);
+    __m256i o[3];
+    for (int v = 0; v < 3; ++v) {
+      o[v] = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(blue, mb[v]), _mm256_shuffle_epi8(green, mg[v])),
+          _mm256_shuffle_epi8(red, mr[v]));
+    }
+    // o[v] holds bytes 16v..16v+15 of the first 16 pixels in its low half and
+    // of the next 16 pixels in its high half.
+    uint8_t* out = dst + 3 * x;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permute2x128_si256(o[0], o[1], 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                        _mm256_permute2x128_si256(o[2], o[0], 0x30));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64),
+                        _mm256_permute2x128_si256(o[1], o[2], 0x31));
+  }
+  return x;
+}
+
+#endif
+
 }  // namespace
 
 void DemosaicRawReference(const Image& source, Image& destination, int pattern) {
@@ -227,6 +306,9 @@ void DemosaicRaw(const Image& source, Image& destination, int pattern) {
 #ifdef ORNIVA_DEMOSAIC_SSE
   static const Interleave il;
 #endif
+#ifdef ORNIVA_DEMOSAIC_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
   for (int y = 1; y < h - 1; ++y) {
     ExtractRaw(source.ScanLine(y + 1), w, SitesOf(pattern, y + 1), rows[(y + 1) % 3]);
     const uint8_t* up = rows[(y - 1) % 3];
@@ -235,7 +317,17 @@ void DemosaicRaw(const Image& source, Image& destination, int pattern) {
     const RowSites sites = SitesOf(pattern, y);
     uint8_t* out = destination.ScanLine(y);
     int x = 1;
-#ifdef ORNIVA_DEMOSAIC_SSE
+#ifdef ORNIVA_DEMOSAIC_AVX2
+    if (avx2) {
+      x = DemosaicRowAvx2(up, cur, dn, w, sites, out, il);
+      // The SSE loop takes over where the wide loop stopped.
+      x += DemosaicRowSse(up + x - 1, cur + x - 1, dn + x - 1, w - x + 1, sites, out + 3 * (x - 1),
+                          il) -
+           1;
+    } else {
+      x = DemosaicRowSse(up, cur, dn, w, sites, out, il);
+    }
+#elif defined(ORNIVA_DEMOSAIC_SSE)
     x = DemosaicRowSse(up, cur, dn, w, sites, out, il);
 #endif
     DemosaicRowScalar(up, cur, dn, x, w, sites, out);

@@ -237,7 +237,8 @@ void ClampRow(int32_t* __restrict a, uint16_t* __restrict cell, int n, bool stor
 //   flat: v := min(65535, Round(mean / max(f, 1) * v - 0.5)) (mean / 1 is
 //         mean itself, which is the rule for f <= 1).
 // Round(x - 0.5) is nearbyint in the default rounding mode (nearest, ties to
-// even, like Round), one vector instruction.
+// even, like Round), one vector instruction. Every step is the same double
+// operation, in the same order, as in CorrectedCell.
 template <bool kDark, bool kFlat>
 inline __attribute__((always_inline)) void CorrectRowBody(int32_t* __restrict v,
                                                           const uint16_t* __restrict d,
@@ -287,9 +288,71 @@ inline __attribute__((always_inline)) void CorrectRowBlocks(int32_t* v, const ui
   }
 }
 
+#ifdef ORNIVA_BYTE_TABLE_SIMD
+#define ORNIVA_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+
+// The same steps sixteen values at a time, the quotient mean / max(f, 1)
+// read from the state's table (the very double the division gives) instead
+// of divided again for every value: the division is what kept the loop
+// from memory speed.
+template <bool kDark, bool kFlat>
+ORNIVA_AVX512 void CorrectRowAvx512(int32_t* v, const uint16_t* d, const uint16_t* f,
+                                    const double* quotients, double D, double r, int n, int& lo,
+                                    int& hi) {
+  const __m512d vD = _mm512_set1_pd(D), vr = _mm512_set1_pd(r), half = _mm512_set1_pd(0.5);
+  const __m512d top = _mm512_set1_pd(65535.0);
+  // Channel of each lane for a start at a value of channel 0, 1 or 2 (the
+  // start moves one channel on with every 16 values).
+  const __m512i channels[3] = {_mm512_setr_epi32(0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0),
+                               _mm512_setr_epi32(1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1),
+                               _mm512_setr_epi32(2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2)};
+  __m512i mn = _mm512_set1_epi32(lo), mx = _mm512_set1_epi32(hi);
+  int phase = 0;
+  constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  for (int k = 0; k < n; k += 16) {
+    const __mmask16 live = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
+    __m512i w = _mm512_maskz_loadu_epi32(live, v + k);
+    __m512d w0 = _mm512_cvtepi32_pd(_mm512_castsi512_si256(w));
+    __m512d w1 = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(w, 1));
+    if constexpr (kDark) {
+      const __m512i dk = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(live, d + k));
+      const __m512d d0 = _mm512_cvtepi32_pd(_mm512_castsi512_si256(dk));
+      const __m512d d1 = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(dk, 1));
+      const __m512d s0 = _mm512_roundscale_pd(
+          _mm512_sub_pd(_mm512_mul_pd(_mm512_mul_pd(d0, vD), vr), half), kRound);
+      const __m512d s1 = _mm512_roundscale_pd(
+          _mm512_sub_pd(_mm512_mul_pd(_mm512_mul_pd(d1, vD), vr), half), kRound);
+      w0 = _mm512_sub_pd(w0, _mm512_min_pd(s0, w0));
+      w1 = _mm512_sub_pd(w1, _mm512_min_pd(s1, w1));
+    }
+    if constexpr (kFlat) {
+      const __m512i fk = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(live, f + k));
+      const __m512i idx =
+          _mm512_add_epi32(_mm512_add_epi32(fk, _mm512_add_epi32(fk, fk)), channels[phase]);
+      const __m512d q0 = _mm512_i32gather_pd(_mm512_castsi512_si256(idx), quotients, 8);
+      const __m512d q1 = _mm512_i32gather_pd(_mm512_extracti64x4_epi64(idx, 1), quotients, 8);
+      w0 = _mm512_min_pd(_mm512_roundscale_pd(_mm512_sub_pd(_mm512_mul_pd(q0, w0), half), kRound),
+                         top);
+      w1 = _mm512_min_pd(_mm512_roundscale_pd(_mm512_sub_pd(_mm512_mul_pd(q1, w1), half), kRound),
+                         top);
+    }
+    if constexpr (kDark || kFlat) {
+      w = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(w0)),
+                             _mm512_cvttpd_epi32(w1), 1);
+      _mm512_mask_storeu_epi32(v + k, live, w);
+    }
+    mn = _mm512_mask_min_epi32(mn, live, mn, w);
+    mx = _mm512_mask_max_epi32(mx, live, mx, w);
+    phase = phase == 2 ? 0 : phase + 1;
+  }
+  lo = _mm512_reduce_min_epi32(mn);
+  hi = _mm512_reduce_max_epi32(mx);
+}
+#endif
+
 ORNIVA_ROW_KERNEL
-void CorrectRow(bool dark, bool flat, int32_t* v, const uint16_t* d, const uint16_t* f,
-                const double* mean3, double D, double r, int n, int& lo, int& hi) {
+void CorrectRowPlain(bool dark, bool flat, int32_t* v, const uint16_t* d, const uint16_t* f,
+                     const double* mean3, double D, double r, int n, int& lo, int& hi) {
   if (dark && flat) {
     CorrectRowBlocks<true, true>(v, d, f, mean3, D, r, n, lo, hi);
   } else if (dark) {
@@ -299,6 +362,52 @@ void CorrectRow(bool dark, bool flat, int32_t* v, const uint16_t* d, const uint1
   } else {
     CorrectRowBlocks<false, false>(v, d, f, mean3, D, r, n, lo, hi);
   }
+}
+
+// Dark and flat of n values of a row starting on a cell: with the wide
+// kernel where the processor has it, otherwise with the plain loop.
+struct FlatTables {
+  const double* mean3;
+  const double* quotients;
+};
+
+void CorrectRow(bool dark, bool flat, int32_t* v, const uint16_t* d, const uint16_t* f,
+                FlatTables t, double D, double r, int n, int& lo, int& hi) {
+#ifdef ORNIVA_BYTE_TABLE_SIMD
+  static const bool avx512 =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  if (avx512) {
+    if (dark && flat) {
+      CorrectRowAvx512<true, true>(v, d, f, t.quotients, D, r, n, lo, hi);
+    } else if (dark) {
+      CorrectRowAvx512<true, false>(v, d, f, t.quotients, D, r, n, lo, hi);
+    } else if (flat) {
+      CorrectRowAvx512<false, true>(v, d, f, t.quotients, D, r, n, lo, hi);
+    } else {
+      CorrectRowAvx512<false, false>(v, d, f, t.quotients, D, r, n, lo, hi);
+    }
+    return;
+  }
+#endif
+  CorrectRowPlain(dark, flat, v, d, f, t.mean3, D, r, n, lo, hi);
+}
+
+// The flat quotient table for the state's means (built again only when they
+// changed since the last build).
+void UpdateFlatQuotients(ComposeState& st) {
+  if (st.quotientsBuilt &&
+      std::memcmp(st.quotientMeans.data(), st.flatMean.data(), sizeof(double) * 3) == 0) {
+    return;
+  }
+  double* q = st.flatQuotients.data();
+  for (int c = 0; c < 3; ++c) {
+    const double mean = st.flatMean[2 - c];  // row order: blue, green, red
+    q[c] = q[3 + c] = mean;
+    for (int f = 2; f < 65536; ++f) q[3 * f + c] = mean / f;
+  }
+  st.quotientMeans = st.flatMean;
+  st.quotientsBuilt = true;
 }
 
 ORNIVA_ROW_KERNEL
@@ -529,10 +638,12 @@ ComposeOutcome ComposeResult(ComposeState& st, const ComposeSettings& s, const I
   int levelSpan = s.high == s.low ? 1 : std::abs(s.high - s.low);
 
   if (applyFlat) {
+    UpdateFlatQuotients(st);
     for (int i = 0; i < kMeanBlock / 3; ++i) {
       for (int c = 0; c < 3; ++c) st.flatMean3[3 * i + c] = st.flatMean[2 - c];
     }
   }
+  const FlatTables flatTables{st.flatMean3.data(), st.flatQuotients.data()};
   // A flat that is not read (recording the flat itself) counts as 0.
   static const std::vector<uint16_t> kZeroRow(CellBuffer::kRowValues, 0);
   auto flatCells = [&](int j) { return readFlat ? st.cells[2].Row(j) : kZeroRow.data(); };
@@ -564,7 +675,7 @@ ComposeOutcome ComposeResult(ComposeState& st, const ComposeSettings& s, const I
         int32_t* v = const_cast<int32_t*>(values);
         if (track) {
           CorrectRow(readDark, applyFlat, v, st.cells[1].Row(j) + base, flatCells(j) + base,
-                     st.flatMean3.data(), D, r, m, lo, hi);
+                     flatTables, D, r, m, lo, hi);
         }
         if (keepResult) StoreRow(v, st.result.Row(j) + base, m);
         if (renderInPass && j < out.Height() && base < 3 * outCols) {
@@ -651,8 +762,7 @@ ComposeOutcome ComposeResult(ComposeState& st, const ComposeSettings& s, const I
           const bool hot = d ? d[k] >= threshold : zeroHot;
           if (hot) a[k] = HotMean(target, g, k / 3, j, s.darkRadius, k % 3);
         }
-        CorrectRow(false, applyFlat, a, nullptr, flatCells(j), st.flatMean3.data(), D, r, n, lo,
-                   hi);
+        CorrectRow(false, applyFlat, a, nullptr, flatCells(j), flatTables, D, r, n, lo, hi);
         StoreRow(a, st.result.Row(j), n);
       }
       partMin[part] = lo;

@@ -89,8 +89,15 @@ struct ComposeState {
     std::vector<uint16_t> pairSums = std::vector<uint16_t>(2 * CellBuffer::kRowValues + 16);
   };
   std::array<Scratch, 2> scratch;
-  // The flat means in row order (blue, green, red, blue, ...).
+  // Flat quotients mean[channel] / max(f, 1) for every flat sum f, at
+  // 3 f + c (c = 0 blue, 1 green, 2 red: the order of a row), each the same
+  // double division the rules state; built again when the means change.
+  std::vector<double> flatQuotients = std::vector<double>(3 * 65536);
+  // The flat means in row order (blue, green, red, blue, ...), for the
+  // processors without the wide kernel, which divide as they go.
   std::vector<double> flatMean3 = std::vector<double>(CellBuffer::kRowValues + 16);
+  std::array<double, 3> quotientMeans{0, 0, 0};
+  bool quotientsBuilt = false;
 };
 
 struct ComposeCall {

@@ -174,3 +174,55 @@ TEST(EqualityExhaustive, EverySumThroughDarkAndFlat) {
 
 }  // namespace
 }  // namespace orniva
+
+namespace orniva {
+namespace {
+
+// Every flat sum 0..65535 once per channel, with means that make exact
+// quotients (a whole mean over its own value gives 1.0), repeating ones
+// (1/3) and the sum over the frame of a real flat, against target sums that
+// hit the rounding boundaries: the value itself, its complement and the
+// flat's mean level. Each corrected value divides through its own quotient,
+// so this covers every quotient the flat can make for these means. One fast
+// state goes through every case: its quotients must follow the means.
+TEST(EqualityExhaustive, EveryFlatSumThroughItsQuotient) {
+  auto fast = std::make_unique<ComposeState>();
+  const std::array<double, 3> meansSet[] = {
+      {2200.0, 1.0 / 3.0, 65535.0}, {12345.678, 3000.0, 7.0 / 9.0}, {8734215.0 / 786432, 1.0, 0.0}};
+  for (const auto& means : meansSet) {
+    for (int pattern = 0; pattern < 3; ++pattern) {
+      auto ref = std::make_unique<ComposeState>();
+      for (int j = 0; j < 256; ++j) {
+        for (int i = 0; i < 86; ++i) {
+          const int base = (j * 86 + i) * 3;
+          auto f = [&](int k) { return (base + k) % 65536; };
+          auto v = [&](int k) {
+            return pattern == 0 ? f(k) : (pattern == 1 ? 65535 - f(k) : (f(k) * 7919) % 65536);
+          };
+          ref->cells[0].SetCell(i, j, {v(0), v(1), v(2)});
+          ref->cells[2].SetCell(i, j, {f(0), f(1), f(2)});
+        }
+      }
+      ref->count = {1, 0, 1};
+      ref->flatMean = means;
+      fast->cells = ref->cells;
+      fast->count = ref->count;
+      fast->flatMean = means;
+      ComposeSettings s;
+      s.flatActive = true;
+      s.autoLevels = true;  // keeps the corrected values in the result buffer
+      Image zone(86, 256), outRef(86, 256), outFast(86, 256);
+      const Rect rect{0, 0, 86, 256};
+      ComposeResultReference(*ref, s, zone, rect, {0, false, false, true}, outRef);
+      ComposeResult(*fast, s, zone, rect, {0, false, false, true}, outFast);
+      SCOPED_TRACE(testing::Message() << "means " << means[0] << " " << means[1] << " " << means[2]
+                                      << " pattern " << pattern);
+      for (int j = 0; j < 256; ++j)
+        for (int i = 0; i < 86; ++i)
+          ASSERT_EQ(ref->result.Cell(i, j), fast->result.Cell(i, j)) << i << "," << j;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orniva

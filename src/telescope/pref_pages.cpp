@@ -1,7 +1,7 @@
 #include "telescope/pref_pages.h"
 
-#include "telescope/mount_kernels.h"
 #include <iterator>
+#include "telescope/mount_kernels.h"
 
 namespace orniva {
 namespace {

@@ -179,6 +179,8 @@ struct PrefLongExposurePage {
   Label LBL_GuideUsing;
   ComboBox CBX_Ligne_guidage;  // "Alterner", "Lignes impaires", "Lignes paires"
   CheckBox CKB_LongueposePermanent;
+};
+
 // The "Couleurs de nuit" page: the night-colour schemes (files "Nite_" +
 // name + ".ini" beside the program) and, for the chosen one, a swatch with
 // its label per colour element.

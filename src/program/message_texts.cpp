@@ -6,6 +6,7 @@
 #include "automation/tfrm_script.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
+#include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
 
 namespace orniva {
@@ -16,6 +17,7 @@ std::vector<MessageText> MessageTexts(Program& program) {
   TFRM_Script& script = program.Script();
   ScriptFunctions& functions = program.Functions();
   CameraCommands& cameras = program.Cameras();
+  TFRM_Longuepose& longExposure = program.Get<TFRM_Longuepose>();
   return {
       {"MSG_Cannot_Set_Format", &program.Main().MSG_Cannot_Set_Format},
       {"MSG_Cannot_Start_Cam1", &cameras.MSG_Cannot_Start_Cam1},
@@ -34,6 +36,9 @@ std::vector<MessageText> MessageTexts(Program& program) {
       {"MSG_NotFound", &script.MSG_NotFound},
       {"MSG_Remplacer_Fichier", &script.MSG_Remplacer_Fichier},
       {"MSG_Nom_Refuse", &functions.MSG_Nom_Refuse},
+      {"MSG_No_Guide_Frame", &longExposure.MSG_No_Guide_Frame},
+      {"MSG_Not_Modified", &longExposure.MSG_Not_Modified},
+      {"MSG_Mount_Busy", &longExposure.MSG_Mount_Busy},
   };
 }
 

@@ -2,8 +2,10 @@
 // started here): camera 1 on the simulated sky, Images > Integration from
 // the menu, twenty frames integrated, Fichier > Enregistrer of the result
 // page. Every window is then photographed at its natural size.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +49,12 @@ class XServer {
     const std::string display = ":" + std::to_string(90 + getpid() % 100);
     pid_ = fork();
     if (pid_ == 0) {
+      // It dies with the test, and keeps no pipe of the test's open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
       execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
@@ -84,6 +92,12 @@ struct DesktopEvening : ::testing::Test {
     static char name[] = "qt_desktop_tests";
     static char* argv[] = {name, nullptr};
     app = new QApplication(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    delete app;
+    app = nullptr;
+    delete server;
+    server = nullptr;
   }
 
   VirtualEventLoop loop;

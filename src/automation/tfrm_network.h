@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "automation/tcp_link.h"
 #include "ui/controls.h"
@@ -21,8 +22,15 @@ struct NetworkSettings {
 // The network window "Réseau": the state of the TCP link in four lights,
 // red when off and green when on. "L" the server listens, "C" a connection
 // is up (the client's, or any client of the server: each client is counted,
-// so the light stays green while one is left), "S" and "R" data sent and
-// received (none is exchanged yet, so they stay red).
+// so the light stays green while one is left), "S" and "R" answers sent and
+// script lines received while a client is connected.
+//
+// The server takes script lines from its clients only when "Accepter les
+// lignes de script" is checked and a token is set: a client first sends
+// "token <token>", then one script line per line, each answered "OK" or
+// "ERR <message>" as for the control socket (no shellexec, nothing that
+// writes files). It listens on this machine only unless "Ecouter sur toutes
+// les interfaces" is checked.
 class TFRM_Network : public Window {
  public:
   static constexpr Bgr kOff{0, 0, 255};  // the colour value 255
@@ -34,6 +42,11 @@ class TFRM_Network : public Window {
   Panel PNL_Connected{*this, "PNL_Connected", "C"};
   Panel PNL_Send{*this, "PNL_Send", "S"};
   Panel PNL_Receive{*this, "PNL_Receive", "R"};
+  CheckBox CKB_Lignes_Script{*this, "CKB_Lignes_Script", "Accepter les lignes de script"};
+  Label LBL_Jeton{*this, "LBL_Jeton", "Jeton :"};
+  Edit EDT_Jeton{*this, "EDT_Jeton"};
+  CheckBox CKB_Toutes_Interfaces{*this, "CKB_Toutes_Interfaces",
+                                 "Ecouter sur toutes les interfaces"};
 
   // The settings page, the menu items the link enables and disables, and
   // the link itself (whose events come back to this window).
@@ -49,6 +62,9 @@ class TFRM_Network : public Window {
 
   // A socket error: its code, alone in the message window.
   std::function<void(const std::string& text)> ShowMessageLine;
+  // Runs a script line of another program and gives the answer line ("OK"
+  // or "ERR <message>"), with the rules of the control socket.
+  std::function<std::string(std::string_view line)> ExecuteLine;
 
  private:
   void ReadMode();
@@ -60,6 +76,8 @@ class TFRM_Network : public Window {
   void ClientConnect();
   void ClientDisconnect();
   void SocketError(int code);
+  void ServerClientLine(int client, const std::string& line);
+  void Answer(int client, const std::string& text);
 
   std::unique_ptr<NetworkSettings> settings_;
   MenuItem* connectItem_ = nullptr;
@@ -67,6 +85,7 @@ class TFRM_Network : public Window {
   std::unique_ptr<TcpLink> link_;
   int networkMode_ = 0;
   std::set<int> clients_;
+  std::set<int> trusted_;  // clients that gave the token
   bool clientConnected_ = false;
 };
 

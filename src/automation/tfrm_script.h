@@ -86,6 +86,10 @@ class TFRM_Script : public Window, private ScriptHost {
   // Inserts line at the line boundary at or after the caret and copies the
   // editor text into the level's text (the command assistant's "Inserer").
   void InsertLine(const std::string& line);
+  // The editor gets these lines in place of its text (a generated script),
+  // or after it, and the current level's lines become the editor's.
+  void ReplaceScript(const std::vector<std::string>& lines);
+  void AppendLines(const std::vector<std::string>& lines);
   // "Scripts" of a function button's properties: the file in the editor,
   // or a new script when it does not exist.
   void EditScript(const std::string& path);

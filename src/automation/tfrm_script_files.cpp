@@ -154,6 +154,17 @@ void TFRM_Script::InsertLine(const std::string& line) {
   SetCaret(offset);
 }
 
+void TFRM_Script::ReplaceScript(const std::vector<std::string>& lines) {
+  SetEditorLines(lines);
+  interpreter_.Current().Lines = lines;
+}
+
+void TFRM_Script::AppendLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> all = Memo_Script.Lines();
+  all.insert(all.end(), lines.begin(), lines.end());
+  ReplaceScript(all);
+}
+
 void TFRM_Script::EditScript(const std::string& path) {
   Show();
   if (!Exists(path) || !OpenScript(path)) return MNU_NouveauClick();

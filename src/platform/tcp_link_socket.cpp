@@ -53,7 +53,7 @@ void LoopTcpLink::Listen(const std::string& address, int port) {
 void LoopTcpLink::CloseServer() {
   while (!serverClients_.empty()) {
     const int fd = serverClients_.begin()->first;
-    loop_.RemoveWatch(serverClients_.begin()->second);
+    loop_.RemoveWatch(serverClients_.begin()->second.watch);
     serverClients_.erase(serverClients_.begin());
     close(fd);
   }
@@ -77,8 +77,8 @@ void LoopTcpLink::Accept() {
       close(fd);
       continue;
     }
-    serverClients_[fd] = loop_.WatchFd(fd, EventLoop::kReadable | EventLoop::kHangUp,
-                                       [this, fd](unsigned) { OnServerClient(fd); });
+    serverClients_[fd].watch = loop_.WatchFd(fd, EventLoop::kReadable | EventLoop::kHangUp,
+                                             [this, fd](unsigned) { OnServerClient(fd); });
     if (events.ServerClientConnect) events.ServerClientConnect(fd);
   }
 }
@@ -94,13 +94,73 @@ bool LoopTcpLink::Drain(int fd) {
 }
 
 void LoopTcpLink::OnServerClient(int fd) {
-  if (!Drain(fd)) DropServerClient(fd);
+  char buffer[1024];
+  bool open = true;
+  while (true) {
+    auto it = serverClients_.find(fd);
+    if (it == serverClients_.end()) return;
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n > 0) {
+      it->second.pending.append(buffer, static_cast<size_t>(n));
+      if (!DeliverLines(fd)) return;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    open = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    break;
+  }
+  if (!open) DropServerClient(fd);
+}
+
+bool LoopTcpLink::DeliverLines(int fd) {
+  while (true) {
+    auto it = serverClients_.find(fd);
+    if (it == serverClients_.end()) return false;
+    ServerClient& c = it->second;
+    const size_t end = c.pending.find('\n');
+    if (end == std::string::npos) {
+      if (c.pending.size() <= kMaxLineBytes) return true;
+      // Too long for a line: its start is reported, the rest skipped.
+      std::string start = c.pending.substr(0, kMaxLineBytes + 1);
+      c.pending.clear();
+      const bool wasOverlong = c.overlong;
+      c.overlong = true;
+      if (!wasOverlong && events.ServerClientLine) events.ServerClientLine(fd, start);
+      continue;
+    }
+    std::string line = c.pending.substr(0, end);
+    c.pending.erase(0, end + 1);
+    if (c.overlong) {
+      c.overlong = false;
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes + 1);
+    if (events.ServerClientLine) events.ServerClientLine(fd, line);
+  }
+}
+
+void LoopTcpLink::SendToClient(int fd, const std::string& text) {
+  if (!serverClients_.count(fd)) return;
+  size_t sent = 0;
+  while (sent < text.size()) {
+    const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // A client that does not read its answers (or is gone) is dropped.
+      DropServerClient(fd);
+      return;
+    }
+  }
 }
 
 void LoopTcpLink::DropServerClient(int fd) {
   auto it = serverClients_.find(fd);
   if (it == serverClients_.end()) return;
-  loop_.RemoveWatch(it->second);
+  loop_.RemoveWatch(it->second.watch);
   serverClients_.erase(it);
   close(fd);
   if (events.ServerClientDisconnect) events.ServerClientDisconnect(fd);

@@ -4,6 +4,8 @@
 
 #include "acquisition/tfrm_play_control.h"
 #include "acquisition/tfrm_tool_affichage.h"
+#include "automation/tfrm_network.h"
+#include "automation/tfrm_planificateur.h"
 #include "automation/tfrm_scr_cmd.h"
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
@@ -34,7 +36,9 @@ static_assert(HookCount<TrackingLinks>() == 22);
 static_assert(HookCount<ToolImagesHooks>() == 15);
 static_assert(HookCount<MeasureHooks>() == 7);
 static_assert(HookCount<MountHooks>() == 10);
-static_assert(HookCount<ObjectActionHooks>() == 1);
+static_assert(HookCount<ObjectActionHooks>() == 4);
+static_assert(HookCount<PlannerHooks>() == 1);
+static_assert(HookCount<TcpLink::Events>() == 8);
 static_assert(HookCount<SequencerHooks>() == 20);
 static_assert(HookCount<LongExposureHooks>() == 11);
 
@@ -246,7 +250,28 @@ std::vector<HookState> ListHooks(Program& p) {
   ORNIVA_HOOK(out, "TFRM_ScrCmd", p.Get<TFRM_ScrCmd>(), MemorisedCoordinates);
   ORNIVA_HOOK(out, "RefreshControls", p.Get<TFRM_Tool_Affichage>().Rafraichissement, OnInterval);
   ORNIVA_HOOK(out, "CompositorImages", tools.Images, Sync);
-  ORNIVA_HOOK(out, "ObjectActionHooks", p.Get<TFRM_ObjectAction>().Hooks, GotoFinished);
+  const ObjectActionHooks& oa = p.Get<TFRM_ObjectAction>().Hooks;
+  ORNIVA_HOOK(out, "ObjectActionHooks", oa, GotoFinished);
+  ORNIVA_HOOK(out, "ObjectActionHooks", oa, CentreChart);
+  ORNIVA_HOOK(out, "ObjectActionHooks", oa, ShowPlanner);
+  ORNIVA_HOOK(out, "ObjectActionHooks", oa, AddScriptLines);
+  ORNIVA_HOOK(out, "PlannerHooks", p.Get<TFRM_Planificateur>().Hooks, Layout);
+  TFRM_Network& network = p.Get<TFRM_Network>();
+  ORNIVA_HOOK(out, "TFRM_Network", network, ShowMessageLine);
+  ORNIVA_HOOK(out, "TFRM_Network", network, ExecuteLine);
+  if (TcpLink* link = network.Link()) {
+    const TcpLink::Events& ev = link->events;
+#define EV(field) ORNIVA_HOOK(out, "TcpLink::Events", ev, field)
+    EV(ServerListen);
+    EV(ServerClientConnect);
+    EV(ServerClientDisconnect);
+    EV(ServerClientError);
+    EV(ServerClientLine);
+    EV(ClientConnect);
+    EV(ClientDisconnect);
+    EV(ClientError);
+#undef EV
+  }
   const SequencerHooks& sq = tools.Sequenceur.Hooks;
 #define SQ(field) ORNIVA_HOOK(out, "SequencerHooks", sq, field)
   SQ(Picture);

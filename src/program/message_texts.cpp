@@ -3,6 +3,7 @@
 #include "acquisition/camera_commands.h"
 #include "acquisition/tfrm_alv.h"
 #include "automation/script_functions.h"
+#include "automation/tfrm_planificateur.h"
 #include "automation/tfrm_script.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
@@ -18,6 +19,7 @@ std::vector<MessageText> MessageTexts(Program& program) {
   ScriptFunctions& functions = program.Functions();
   CameraCommands& cameras = program.Cameras();
   TFRM_Longuepose& longExposure = program.Get<TFRM_Longuepose>();
+  TFRM_Planificateur& planner = program.Get<TFRM_Planificateur>();
   return {
       {"MSG_Cannot_Set_Format", &program.Main().MSG_Cannot_Set_Format},
       {"MSG_Cannot_Start_Cam1", &cameras.MSG_Cannot_Start_Cam1},
@@ -39,6 +41,20 @@ std::vector<MessageText> MessageTexts(Program& program) {
       {"MSG_No_Guide_Frame", &longExposure.MSG_No_Guide_Frame},
       {"MSG_Not_Modified", &longExposure.MSG_Not_Modified},
       {"MSG_Mount_Busy", &longExposure.MSG_Mount_Busy},
+      {"MSG_Planif_PNumero", &planner.MSG_Planif_PNumero},
+      {"MSG_Planif_PCommand", &planner.MSG_Planif_PCommand},
+      {"MSG_Planif_PCoord", &planner.MSG_Planif_PCoord},
+      {"MSG_Planif_PADh", &planner.MSG_Planif_PADh},
+      {"MSG_Planif_PADm", &planner.MSG_Planif_PADm},
+      {"MSG_Planif_PADs", &planner.MSG_Planif_PADs},
+      {"MSG_Planif_PDEd", &planner.MSG_Planif_PDEd},
+      {"MSG_Planif_PDEm", &planner.MSG_Planif_PDEm},
+      {"MSG_Planif_PDEs", &planner.MSG_Planif_PDEs},
+      {"MSG_Planif_PType", &planner.MSG_Planif_PType},
+      {"MSG_Planif_PDuree", &planner.MSG_Planif_PDuree},
+      {"MSG_Planif_PNombre", &planner.MSG_Planif_PNombre},
+      {"MSG_Planif_PPrefixe", &planner.MSG_Planif_PPrefixe},
+      {"MSG_Planif_Nom", &planner.MSG_Planif_Nom},
   };
 }
 

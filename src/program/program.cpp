@@ -9,9 +9,9 @@
 #include "acquisition/tfrm_small.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/script_commands.h"
-#include "automation/shell_windows.h"
 #include "automation/tfrm_dde_server.h"
 #include "automation/tfrm_network.h"
+#include "automation/tfrm_planificateur.h"
 #include "platform/control_socket.h"
 #include "platform/desktop_open.h"
 #include "platform/indi_telescope.h"
@@ -30,6 +30,7 @@
 #include "program/message_texts.h"
 #include "program/network_wiring.h"
 #include "program/pipeline_wiring.h"
+#include "program/planner_wiring.h"
 #include "program/player_wiring.h"
 #include "program/profile_wiring.h"
 #include "program/runner_wiring.h"
@@ -154,7 +155,8 @@ void Program::Connect() {
       {alv, script, Get<TFRM_ScrCmd>(), Get<TFRM_Input>(), Get<TFRM_BTNPref>(), *message_, pref});
   ConnectSystemVariables(script.Interpreter().SystemValues(), alv, pref);
   Get<TFRM_DDEServer>().SetInterpreter(script.Interpreter());
-  ConnectNetworkWindow(Get<TFRM_Network>(), pref, alv, *message_, app_.Loop());
+  ConnectNetworkWindow(Get<TFRM_Network>(), pref, alv, *message_, Get<TFRM_DDEServer>(),
+                       app_.Loop());
   ConnectTelescope();
   display_ = ConnectDisplay({alv, display, Get<TFRM_Small>(), Get<TFRM_FullScreen>(), mesures,
                              suivi, pref, *mount_, *guider_});
@@ -165,6 +167,7 @@ void Program::Connect() {
   TFRM_ObjectAction& objectAction = Get<TFRM_ObjectAction>();
   objectAction.Connect(*mount_, pref);
   mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
+  ConnectPlanner({Get<TFRM_Planificateur>(), objectAction, pref, script, mesures, display});
   RegisterScriptCommands({script, alv, *cameras_, *files_, display, tools, suivi, mesures, info,
                           Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
                           Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),

@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "acquisition/tfrm_tool_affichage.h"
+#include "automation/tfrm_network.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/long_exposure_wiring.h"
 #include "program/mount_settings.h"
+#include "program/network_wiring.h"
 #include "program/night_colour_settings.h"
+#include "program/planner_wiring.h"
 #include "program/preference_settings.h"
 #include "program/program.h"
 #include "settings/ini_file.h"
@@ -53,6 +56,8 @@ void Program::LoadSettings(const std::string& path) {
   ReadMountSettings(file, Get<TFRM_Pref>());
   ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
   ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
+  ReadObjectActionSettings(file, Get<TFRM_ObjectAction>());
+  ReadNetworkWindowSettings(file, Get<TFRM_Network>());
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
   // The total focal length follows the optics read; the sampling keeps its
   // saved value until a camera starts or the optics change.
@@ -95,6 +100,8 @@ void Program::SaveSettings() {
       Log("settings", LogLevel::Error, nightError);
       message_->ShowMessageLine(false, nightError);
     }
+    WriteObjectActionSettings(file, Get<TFRM_ObjectAction>());
+    WriteNetworkWindowSettings(file, Get<TFRM_Network>());
     WriteSimulatorSettings(file, simulator_ ? simulator_->Settings() : simulatorSettings_);
     error = file.Save();
   }

@@ -224,6 +224,13 @@ bool LanguageTexts::SetTarget(Application& app, const std::string& key, const st
     if (c) set(*c);
     return c != nullptr;
   }
+  // "Planif_BTN_Ajouter": a control of the planner.
+  if (lower.rfind("planif_", 0) == 0) {
+    Window* w = app.FindWindow("TFRM_Planificateur");
+    Control* c = w ? w->Find(stem.substr(7)) : nullptr;
+    if (c) set(*c);
+    return c != nullptr;
+  }
   bool any = false;
   // A window's title: its name without the leading T.
   for (Window* w : app.Windows()) {

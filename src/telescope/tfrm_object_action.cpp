@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/number_format.h"
 #include "sky/sky_angles.h"
@@ -45,6 +47,25 @@ TFRM_ObjectAction::TFRM_ObjectAction(Application& app) : Window(app, "TFRM_Objec
   RDB_Relatif.OnClick = [this] { RDB_RelatifClick(); };
   BTN_Goto.OnClick = [this] { BTN_GotoClick(); };
   BTN_Abort.OnClick = [this] { BTN_AbortClick(); };
+  BTN_Calibrer.SetEnabled(false);
+  BTN_Calibrer.OnClick = [this] { BTN_CalibrerClick(); };
+  for (NumEdit* e : {&TNI_RaH, &TNI_RaM, &TNI_RaS}) e->OnChange = [this] { TNI_RaHExit(); };
+  for (NumEdit* e : {&TNI_DecD, &TNI_DecM, &TNI_DecS}) e->OnChange = [this] { TNI_DecDExit(); };
+  SPDB_OrigineVersBase.OnClick = [this] { BTN_OrigineVersBaseClick(); };
+  SPDB_DestinationVersBase.OnClick = [this] { BTN_DestinationVersBaseClick(); };
+  SPDB_Origine_vers_Destination.OnClick = [this] { SPDB_Origine_vers_DestinationClick(); };
+  SPDB_Destination_vers_Origine.OnClick = [this] { SPDB_Destination_vers_OrigineClick(); };
+  SPDB_Swap_Vert.OnClick = [this] { SPDB_Swap_VertClick(); };
+  BTN_Centrer_Carte.OnClick = [this] { BTN_Centrer_CarteClick(); };
+  BTN_Store.OnClick = [this] { BTN_MemoriserClick(); };
+  BTN_Effacer_Coord.OnClick = [this] { BTN_Effacer_CoordClick(); };
+  BTN_Create_Waypoint.OnClick = [this] { BTN_Create_WaypointClick(); };
+  BTN_Creer_Mosaique.OnClick = [this] {
+    if (Hooks.ShowPlanner) Hooks.ShowPlanner();
+  };
+  BTN_Ok.OnClick = [this] { Hide(); };
+  CBX_Vitesse_Moteur.OnChange = [this] { CBX_Vitesse_MoteurChange(); };
+  OnShow = [this] { FormActivate(); };
 }
 
 void TFRM_ObjectAction::Connect(Mount& mount, TFRM_Pref& pref) {
@@ -55,6 +76,185 @@ void TFRM_ObjectAction::Connect(Mount& mount, TFRM_Pref& pref) {
 void TFRM_ObjectAction::SetObjectCoordinates(double ra, double dec) {
   objectRa_ = ra;
   objectDec_ = dec;
+}
+
+void TFRM_ObjectAction::ShowObjectCoordinates() {
+  filling_ = true;
+  const Sexagesimal h = SplitHms(objectRa_);
+  TNI_RaH.SetValue(static_cast<double>(h.Whole));
+  TNI_RaM.SetValue(static_cast<double>(h.Minutes));
+  TNI_RaS.SetValue(h.Seconds);
+  // The sign goes on the degrees, -0 under one degree, so that the fields
+  // read back as the same declination.
+  const Sexagesimal d = SplitDms(objectDec_);
+  const double degrees = static_cast<double>(std::llabs(d.Whole));
+  TNI_DecD.SetValue(objectDec_ < 0 ? -degrees : degrees);
+  TNI_DecM.SetValue(static_cast<double>(std::llabs(d.Minutes)));
+  TNI_DecS.SetValue(std::fabs(d.Seconds));
+  filling_ = false;
+}
+
+void TFRM_ObjectAction::TNI_RaHExit() {
+  if (!filling_) objectRa_ = HmsToArcsec(TNI_RaH.Value(), TNI_RaM.Value(), TNI_RaS.Value());
+}
+
+void TFRM_ObjectAction::TNI_DecDExit() {
+  if (!filling_) objectDec_ = DmsToArcsec(TNI_DecD.Value(), TNI_DecM.Value(), TNI_DecS.Value());
+}
+
+void TFRM_ObjectAction::BTN_OrigineVersBaseClick() {
+  if (!IsSetCoordinate(originRa_) || !IsSetCoordinate(originDec_)) return;
+  SetObjectCoordinates(originRa_, originDec_);
+  ShowObjectCoordinates();
+}
+
+void TFRM_ObjectAction::BTN_DestinationVersBaseClick() {
+  if (!IsSetCoordinate(destinationRa_) || !IsSetCoordinate(destinationDec_)) return;
+  SetObjectCoordinates(destinationRa_, destinationDec_);
+  ShowObjectCoordinates();
+}
+
+void TFRM_ObjectAction::SPDB_Origine_vers_DestinationClick() {
+  SetDestination(originRa_, originDec_);
+}
+
+void TFRM_ObjectAction::SPDB_Destination_vers_OrigineClick() {
+  SetOrigin(destinationRa_, destinationDec_);
+}
+
+void TFRM_ObjectAction::SPDB_Swap_VertClick() {
+  const double ra = originRa_, dec = originDec_;
+  SetOrigin(destinationRa_, destinationDec_);
+  SetDestination(ra, dec);
+}
+
+void TFRM_ObjectAction::BTN_Centrer_CarteClick() {
+  if (Hooks.CentreChart) Hooks.CentreChart(objectRa_, objectDec_);
+}
+
+void TFRM_ObjectAction::BTN_MemoriserClick() {
+  memorisedRa_ = objectRa_;
+  memorisedDec_ = objectDec_;
+}
+
+void TFRM_ObjectAction::BTN_Effacer_CoordClick() {
+  for (Edit* e : {&EDT_Origine_Ra, &EDT_Origine_Dec, &EDT_Destination_Ra, &EDT_Destination_Dec})
+    e->SetText("");
+  originRa_ = originDec_ = destinationRa_ = destinationDec_ = kUnsetCoordinate;
+  deltaRa_ = deltaDec_ = 0;
+  BTN_Goto.SetEnabled(false);
+  BTN_Calibrer.SetEnabled(false);
+}
+
+namespace {
+
+// A number of a waypoint line: whole parts as they are, seconds with at
+// most two decimals, so that the line goes where the window says.
+std::string WaypointNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string WaypointPosition(double ra, double dec) {
+  const Sexagesimal h = SplitHms(ra);
+  const Sexagesimal d = SplitDms(dec);
+  return WaypointNumber(static_cast<double>(h.Whole)) + "h" +
+         WaypointNumber(static_cast<double>(h.Minutes)) + "m" + WaypointNumber(h.Seconds) + "s," +
+         (dec < 0 ? "-" : "") + WaypointNumber(static_cast<double>(std::llabs(d.Whole))) + "d" +
+         WaypointNumber(static_cast<double>(std::llabs(d.Minutes))) + "m" +
+         WaypointNumber(std::fabs(d.Seconds)) + "s";
+}
+
+}  // namespace
+
+void TFRM_ObjectAction::BTN_Create_WaypointClick() {
+  std::vector<std::string> lines;
+  if (RDB_Relatif.Checked() && IsSetCoordinate(originRa_) && IsSetCoordinate(originDec_))
+    lines.push_back("goto.origin(" + WaypointPosition(originRa_, originDec_) + ")");
+  if (IsSetCoordinate(destinationRa_) && IsSetCoordinate(destinationDec_))
+    lines.push_back("goto.destination(" + WaypointPosition(destinationRa_, destinationDec_) + ")");
+  lines.push_back("goto.execute");
+  if (Hooks.AddScriptLines) Hooks.AddScriptLines(lines);
+}
+
+void TFRM_ObjectAction::FormActivate() {
+  if (!pref_) return;
+  CBX_Vitesse_Moteur.SetItems(pref_->CBX_Vitesse_Moteur.Items());
+  CBX_Vitesse_Moteur.SetText(pref_->CBX_Vitesse_Moteur.Text());
+}
+
+// The preferences take the profile as the operator's choice (it is loaded),
+// and the estimate follows the new speeds.
+void TFRM_ObjectAction::CBX_Vitesse_MoteurChange() {
+  if (!pref_) return;
+  ComboBox& list = pref_->CBX_Vitesse_Moteur;
+  const int index = list.IndexOf(CBX_Vitesse_Moteur.Text());
+  if (index >= 0) list.SelectFromUser(index);
+  pref_->ComputeSpeeds();
+  EstimateMoveTimes();
+}
+
+void TFRM_ObjectAction::HandPadPress(int direction, int64_t durationMs) {
+  if (!calibrating_) return;
+  if (direction == kWest) calibrationTimeRa_ += durationMs;
+  if (direction == kEast) calibrationTimeRa_ -= durationMs;
+  if (direction == kNorth) calibrationTimeDec_ += durationMs;
+  if (direction == kSouth) calibrationTimeDec_ -= durationMs;
+}
+
+void TFRM_ObjectAction::SetModeButtons(bool enabled) {
+  BTN_Goto.SetEnabled(enabled);
+  RDB_Absolu.SetEnabled(enabled);
+  RDB_Relatif.SetEnabled(enabled);
+}
+
+// First click: the hand-pad presses are counted; second click ("Valider"):
+// the speeds are those that cover the origin-destination offset in the
+// counted times. An axis without presses keeps its speeds.
+void TFRM_ObjectAction::BTN_CalibrerClick() {
+  if (!calibrating_) {
+    calibrating_ = true;
+    BTN_Calibrer.SetCaption("Valider");
+    BTN_Abort.SetEnabled(true);
+    SetModeButtons(false);
+    calibrationTimeRa_ = calibrationTimeDec_ = 0;
+    return;
+  }
+  calibrating_ = false;
+  BTN_Calibrer.SetCaption("Calibrer");
+  BTN_Abort.SetEnabled(false);
+  SetModeButtons(true);
+  if (!pref_) return;
+  if (calibrationTimeDec_ != 0) {
+    const double v = std::fabs(deltaDec_ / static_cast<double>(calibrationTimeDec_)) * 1000;
+    pref_->TNI_Vitesse_Nord.SetValue(v);
+    pref_->TNI_Vitesse_Sud.SetValue(v);
+  }
+  if (calibrationTimeRa_ != 0) {
+    const double v = std::fabs(deltaRa_ / static_cast<double>(calibrationTimeRa_)) * 1000;
+    pref_->TNI_Vitesse_Est.SetValue(v);
+    pref_->TNI_Vitesse_Ouest.SetValue(v);
+  }
+  if (calibrationTimeRa_ != 0 || calibrationTimeDec_ != 0) pref_->BTN_Enregistrer_Vitesse.Click();
+  pref_->ComputeSpeeds();
+  EstimateMoveTimes();
+}
+
+void TFRM_ObjectAction::ApplySavedPositions(double originRa, double originDec, double destinationRa,
+                                            double destinationDec, double currentRa,
+                                            double currentDec) {
+  if (IsSetCoordinate(originRa) && IsSetCoordinate(originDec)) SetOrigin(originRa, originDec);
+  if (IsSetCoordinate(destinationRa) && IsSetCoordinate(destinationDec))
+    SetDestination(destinationRa, destinationDec);
+  SetObjectCoordinates(currentRa, currentDec);
+  ShowObjectCoordinates();
+  BTN_Goto.SetEnabled(IsSetCoordinate(destinationRa_) &&
+                      (originRa_ != destinationRa_ || originDec_ != destinationDec_ ||
+                       !IsSetCoordinate(originRa_)));
 }
 
 bool TFRM_ObjectAction::AllSet() const {
@@ -90,36 +290,55 @@ void TFRM_ObjectAction::ShowDistances() {
 }
 
 void TFRM_ObjectAction::BTN_Devient_OrigineClick() {
-  originRa_ = objectRa_;
-  originDec_ = objectDec_;
+  SetOrigin(objectRa_, objectDec_);
+}
+
+void TFRM_ObjectAction::BTN_Devient_DestinationClick() {
+  SetDestination(objectRa_, objectDec_);
+}
+
+void TFRM_ObjectAction::SetOrigin(double ra, double dec) {
+  if (!IsSetCoordinate(ra) || !IsSetCoordinate(dec)) return;
+  originRa_ = ra;
+  originDec_ = dec;
   EDT_Origine_Ra.SetText(FormatRa(originRa_));
   EDT_Origine_Dec.SetText(FormatDec(originDec_));
   if (RDB_Relatif.Checked() && AllSet()) {
     ShowDistances();
-    if (!gotoRunning_) BTN_Goto.SetEnabled(true);
+    if (!gotoRunning_ && !calibrating_) BTN_Goto.SetEnabled(true);
+    BTN_Calibrer.SetEnabled(true);
   }
 }
 
-void TFRM_ObjectAction::BTN_Devient_DestinationClick() {
-  destinationRa_ = objectRa_;
-  destinationDec_ = objectDec_;
+void TFRM_ObjectAction::SetDestination(double ra, double dec) {
+  if (!IsSetCoordinate(ra) || !IsSetCoordinate(dec)) return;
+  destinationRa_ = ra;
+  destinationDec_ = dec;
   EDT_Destination_Ra.SetText(FormatRa(destinationRa_));
   EDT_Destination_Dec.SetText(FormatDec(destinationDec_));
   if (!RDB_Relatif.Checked()) {
-    if (!gotoRunning_) BTN_Goto.SetEnabled(true);
+    if (!gotoRunning_ && !calibrating_) BTN_Goto.SetEnabled(true);
   } else if (AllSet()) {
     ShowDistances();
-    if (!gotoRunning_) BTN_Goto.SetEnabled(true);
+    if (!gotoRunning_ && !calibrating_) BTN_Goto.SetEnabled(true);
+    BTN_Calibrer.SetEnabled(true);
   }
 }
 
+std::vector<Control*> TFRM_ObjectAction::OriginControls() {
+  return {&SPDB_Devient_Origine, &SPDB_OrigineVersBase, &GRB_Origine,    &LBL_Origine_RA,
+          &LBL_Origine_Dec,      &EDT_Origine_Ra,       &EDT_Origine_Dec};
+}
+
+std::vector<Control*> TFRM_ObjectAction::RelativeControls() {
+  return {&LBL_Distance_secs,  &LBL_AD_Secs,          &EDT_Distance_Ra,  &LBL_Dec_Secs,
+          &EDT_Distance_Dec,   &LBL_Distabsolue_Secs, &EDT_Distance_Abs, &LBL_Vitesse_Choisie,
+          &CBX_Vitesse_Moteur, &LBL_Tps_Estime,       &EDT_Tps_Estime,   &LBL_Secs};
+}
+
 void TFRM_ObjectAction::RDB_RelatifClick() {
-  for (Control* c : std::initializer_list<Control*>{&SPDB_Devient_Origine, &GRB_Origine})
-    c->SetEnabled(true);
-  for (Control* c : std::initializer_list<Control*>{
-           &LBL_Distance_secs, &EDT_Distance_Ra, &EDT_Distance_Dec, &LBL_Distabsolue_Secs,
-           &EDT_Distance_Abs, &LBL_Tps_Estime, &EDT_Tps_Estime, &LBL_Secs})
-    c->SetVisible(true);
+  for (Control* c : OriginControls()) c->SetEnabled(true);
+  for (Control* c : RelativeControls()) c->SetVisible(true);
   if (!gotoRunning_ && IsSetCoordinate(destinationRa_) && IsSetCoordinate(originRa_)) {
     BTN_Abort.SetEnabled(false);
     BTN_Goto.SetEnabled(true);
@@ -127,12 +346,8 @@ void TFRM_ObjectAction::RDB_RelatifClick() {
 }
 
 void TFRM_ObjectAction::RDB_AbsoluClick() {
-  for (Control* c : std::initializer_list<Control*>{&SPDB_Devient_Origine, &GRB_Origine})
-    c->SetEnabled(false);
-  for (Control* c : std::initializer_list<Control*>{
-           &LBL_Distance_secs, &EDT_Distance_Ra, &EDT_Distance_Dec, &LBL_Distabsolue_Secs,
-           &EDT_Distance_Abs, &LBL_Tps_Estime, &EDT_Tps_Estime, &LBL_Secs})
-    c->SetVisible(false);
+  for (Control* c : OriginControls()) c->SetEnabled(false);
+  for (Control* c : RelativeControls()) c->SetVisible(false);
   if (!gotoRunning_ && IsSetCoordinate(destinationRa_)) {
     BTN_Abort.SetEnabled(false);
     BTN_Goto.SetEnabled(true);
@@ -183,6 +398,14 @@ void TFRM_ObjectAction::BTN_GotoClick() {
 }
 
 void TFRM_ObjectAction::BTN_AbortClick() {
+  if (calibrating_) {
+    // The calibration ends; the speeds stay as they were.
+    calibrating_ = false;
+    BTN_Calibrer.SetCaption("Calibrer");
+    BTN_Abort.SetEnabled(false);
+    SetModeButtons(true);
+    return;
+  }
   if (!mount_) return;
   aborting_ = true;
   mount_->AbortGoto();

@@ -93,6 +93,9 @@ class TFRM_Pref : public Window {
   NumEdit TNI_Tps_Inertie_Dec{GRB_Inertie_Dec, "TNI_Tps_Inertie_Dec", 100};
   SpinEdit SPED_Pourcent_Inertie_Dec{GRB_Inertie_Dec, "SPED_Pourcent_Inertie_Dec", 0, 0, 100};
   CheckBox CKB_Axes_Separes{TBS_Guidage, "CKB_Axes_Separes", "2 axes separes"};
+  // The wait after each move of a generated mosaic script (not kept).
+  Label LBL_Amort_vib{TBS_Guidage, "LBL_Amort_vib", "Amortissement vibrations (ms):"};
+  SpinEdit SPED_Amort_delay{TBS_Guidage, "SPED_Amort_delay", 2000, 0, 10000};
   Label LBL_Delai_Separes{TBS_Guidage, "LBL_Delai_Separes", "Delai entre les axes (ms):"};
   SpinEdit SPED_Delai_Separes{TBS_Guidage, "SPED_Delai_Separes", 25, 0, 400};
   // The directions guiding may correct.

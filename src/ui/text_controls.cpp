@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace orniva {
 
@@ -13,7 +14,8 @@ void Edit::SetText(std::string text) {
 }
 
 void NumEdit::SetValue(double value) {
-  if (value == value_) return;
+  // -0 is a value of its own: a declination of -0° 49' keeps its sign.
+  if (value == value_ && std::signbit(value) == std::signbit(value_)) return;
   value_ = value;
   NotifyChanged();
   if (OnChange) OnChange();

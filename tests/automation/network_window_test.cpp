@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "automation/tfrm_network.h"
@@ -146,6 +148,91 @@ TEST_F(NetworkWindow, SocketErrorsShowTheirCodeAlone) {
   EXPECT_EQ(messages_.back(), std::to_string(EADDRINUSE));
   EXPECT_FALSE(On(net_.PNL_Listen));
   close(taken);
+}
+
+// A python3 client on host:port: sends each line and prints each answer
+// line, "CLOSED" when the server hung up. The loop is served meanwhile.
+class ScriptLinesOverTcp : public NetworkWindow {
+ protected:
+  std::string Client(const std::vector<std::string>& lines, const std::string& host = "127.0.0.1") {
+    const std::string script = ::testing::TempDir() + "orniva_tcp_client.py";
+    std::ofstream(script) << "import socket, sys\n"
+                             "s = socket.create_connection((sys.argv[1], int(sys.argv[2])))\n"
+                             "f = s.makefile('rw', newline='\\n')\n"
+                             "for line in sys.argv[3:]:\n"
+                             "    try:\n"
+                             "        f.write(line + '\\n'); f.flush()\n"
+                             "        answer = f.readline()\n"
+                             "    except OSError:\n"
+                             "        answer = ''\n"
+                             "    print(answer.rstrip('\\n') if answer else 'CLOSED')\n"
+                             "    if not answer: break\n";
+    std::string command = "python3 " + script + " " + host + " " + std::to_string(port_);
+    for (const std::string& l : lines) command += " '" + l + "'";
+    std::string out;
+    bool done = false;
+    std::thread client([&] {
+      FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+      char buffer[8192];
+      while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+      if (pipe) pclose(pipe);
+      done = true;
+    });
+    const bool finished = Until([&] { return done; });
+    client.join();
+    EXPECT_TRUE(finished);
+    return out;
+  }
+  void Listen() {
+    page_.RDB_Serveur.Click();
+    page_.TNI_Port.SetValue(0);
+    p_.program.Main().MNU_Reseau_Connecter.Click();
+    port_ = net_.Link()->ServerPort();
+    ASSERT_GT(port_, 0);
+  }
+  int port_ = 0;
+};
+
+TEST_F(ScriptLinesOverTcp, LinesRunOnlyWhenEnabledAndAfterTheToken) {
+  Listen();
+  const std::string notAccepted = "ERR script lines are not accepted on this link\nCLOSED\n";
+  EXPECT_EQ(Client({"token s3cret", "wait(0)"}), notAccepted);
+  net_.CKB_Lignes_Script.SetChecked(true);
+  EXPECT_EQ(Client({"token ", "wait(0)"}), notAccepted) << "no token set: nobody gets in";
+  net_.EDT_Jeton.SetText("s3cret");
+  const std::string tokenFirst = "ERR give the token first: token <token>\nCLOSED\n";
+  EXPECT_EQ(Client({"wait(0)", "wait(0)"}), tokenFirst);
+  EXPECT_EQ(Client({"token s3cre", "wait(0)"}), tokenFirst);
+  EXPECT_EQ(Client({"token s3cret!", "wait(0)"}), tokenFirst);
+  EXPECT_TRUE(messages_.empty());
+
+  EXPECT_EQ(Client({"token s3cret", "MessageBox.Show(\"Bonsoir M42\")",
+                    "shellexec(\"/bin/true\",\"\",\"\")", "image.save", "image.sequence(start)",
+                    "nonsense"}),
+            "OK\nOK\nERR shellexec : not allowed from another program\n"
+            "ERR image.save : not allowed from another program\n"
+            "ERR image.sequence : not allowed from another program\nERR Unknown Command\n");
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), "Bonsoir M42");
+  EXPECT_FALSE(p_.Interpreter().ScriptRunning());
+  // An endless line is refused without being run.
+  EXPECT_EQ(Client({"token s3cret", std::string(5000, 'x'), "wait(0)"}),
+            "OK\nERR line longer than 4096 bytes\nOK\n");
+  ASSERT_TRUE(Until([&] { return net_.ConnectedClients() == 0; }));
+  ExpectNoData();
+}
+
+TEST_F(ScriptLinesOverTcp, ListensOnLoopbackUnlessToldOtherwise) {
+  net_.CKB_Lignes_Script.SetChecked(true);
+  net_.EDT_Jeton.SetText("t");
+  Listen();
+  // 127.0.0.2 is this machine too, but not the loopback address listened on.
+  EXPECT_NE(Client({"token t"}, "127.0.0.2").find("ConnectionRefusedError"), std::string::npos);
+  EXPECT_EQ(Client({"token t"}), "OK\n");
+  net_.CKB_Toutes_Interfaces.SetChecked(true);
+  net_.ConnectNetwork();
+  port_ = net_.Link()->ServerPort();
+  EXPECT_EQ(Client({"token t", "wait(0)"}, "127.0.0.2"), "OK\nOK\n");
 }
 
 }  // namespace

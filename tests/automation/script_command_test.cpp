@@ -13,7 +13,7 @@
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/command_table.h"
 #include "automation/script_coordinates.h"
-#include "automation/shell_windows.h"
+#include "automation/tfrm_planificateur.h"
 #include "processing/tfrm_detect_mvt.h"
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"

@@ -31,7 +31,7 @@ struct LanguageWalk : StartDirectoryFixture {};
 // their keys have no target yet.
 const std::set<std::string> kShellWindows = {
     "TFRM_Raquette",  "TFRM_MiseEnStation", "TFRM_ErrPeriod",     "TFRM_Sky",
-    "TFRM_Recherche", "TFRM_DDEServer",     "TFRM_Network",       "TFRM_Planificateur",
+    "TFRM_Recherche", "TFRM_DDEServer",     "TFRM_Network",
     "TFRM_FWHM",      "TFRM_Prg_Action",    "TFRM_PRG_Action_LS", "TFRM_ImgRef"};
 
 // The keys of a file of language_keys.txt's form, with the window each

@@ -101,9 +101,13 @@ TEST_F(MosaicProgram, ThreeByThreeMosaicVisitsEachFieldAndSavesItsImages) {
     const double ra = std::stod(rows[i][21]) * kArcsecPerRadian;
     const double dec = std::stod(rows[i][22]) * kArcsecPerRadian;
     EXPECT_LT(AngularDistance(arrivals[i].ra, arrivals[i].dec, ra, dec), 1.0);
-    // Neighbours in the serpentine order are a field apart, less the overlap.
+    // Neighbours in the serpentine order are a field of the running camera
+    // apart, less the overlap.
     if (i > 0) {
-      const double step = rows[i][2][1] == rows[i - 1][2][1] ? 600 * 0.63 : 450 * 0.63;
+      TFRM_Tool_Mesures& m = p.program.Measures();
+      const double step =
+          m.Sampling() *
+          (rows[i][2][1] == rows[i - 1][2][1] ? m.TNI_Lx.Value() - 40 : m.TNI_Ly.Value() - 30);
       EXPECT_NEAR(
           AngularDistance(arrivals[i].ra, arrivals[i].dec, arrivals[i - 1].ra, arrivals[i - 1].dec),
           step, 2.0);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -125,6 +126,47 @@ TEST_F(MosaicProgram, ThreeByThreeMosaicVisitsEachFieldAndSavesItsImages) {
                                                {"A2", 2}, {"B2", 2}, {"C2", 2},
                                                {"A3", 2}, {"B3", 2}, {"C3", 2}};
   EXPECT_EQ(perField, expected);
+}
+
+// The planner's table: "Ajouter" needs a name, rows keep their numbers
+// after a deletion, and "Generer" follows whether a row is left.
+TEST(MosaicPlannerTable, AddDeleteAndGenerate) {
+  ScriptProgram p;
+  TFRM_Planificateur& planner = p.program.Get<TFRM_Planificateur>();
+  p.program.Main().MNU_Planificateur.Click();
+  ASSERT_TRUE(planner.Visible());
+  EXPECT_EQ(planner.STG_Actions.Cell(12, 0), "Préfixe");
+  planner.BTN_Ajouter.Click();
+  EXPECT_EQ(p.Boxes(), std::vector<std::string>{"Vous devez donner un nom à la pose"});
+  EXPECT_EQ(planner.STG_Actions.RowCount(), 2);
+  EXPECT_FALSE(planner.BTN_Generer.Enabled());
+
+  EXPECT_FALSE(planner.SPED_Duree_Poses.Enabled());
+  planner.RDB_Longuepose.Click();
+  EXPECT_TRUE(planner.SPED_Duree_Poses.Enabled());
+  planner.SPED_Duree_Poses.SetValue(30000);
+  planner.EDT_Nom_Pose.SetText("M");
+  planner.SPED_Nb_Cliches_X.SetValue(5);
+  planner.RDB_Mosa1.Click();
+  planner.BTN_Ajouter.Click();
+  ASSERT_EQ(planner.STG_Actions.RowCount(), 7);
+  EXPECT_EQ(planner.STG_Actions.Cell(10, 3), "30000");
+  EXPECT_EQ(planner.STG_Actions.Cell(2, 5), "E1");
+  planner.SelectRows(3, 2);
+  planner.STG_ActionsKeyUp(46);
+  std::vector<std::string> left;
+  for (int r = 1; r < planner.STG_Actions.RowCount(); ++r)
+    left.push_back(planner.STG_Actions.Cell(0, r) + planner.STG_Actions.Cell(2, r));
+  EXPECT_EQ(left, (std::vector<std::string>{"1A1", "4D1", "5E1", ""}));
+  EXPECT_TRUE(planner.BTN_Generer.Enabled());
+  planner.BTN_Generer.Click();
+  const auto& lines = p.program.Script().Memo_Script.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "longexposure(startwait)"), 3);
+  EXPECT_EQ(p.Interpreter().Current().Lines, lines);
+  planner.SelectRows(1, 3);
+  planner.BTN_SupprimerClick();
+  EXPECT_EQ(planner.STG_Actions.RowCount(), 2);
+  EXPECT_FALSE(planner.BTN_Generer.Enabled());
 }
 
 }  // namespace

@@ -205,6 +205,11 @@ TEST_F(SettingsRoundTrip, EveryKeptControlAndWindowPlaceComesBackAfterARestart) 
       "exposure/lastechantillonage",  // the sampling, from optics and camera
       "exposure/lastvideowidth",      // the last frame width a camera gave
       "windows/frm_alv_windowstate",  // the main window's state
+      // The GOTO origin and destination, set by buttons (their own test).
+      "carte/origine_ra",
+      "carte/origine_dec",
+      "carte/destination_ra",
+      "carte/destination_dec",
   };
   std::set<std::string> unreached;
   for (const auto& [key, value] : keys) {

@@ -71,6 +71,10 @@ class TFRM_ObjectAction : public Window {
   SpeedButton SPDB_Origine_vers_Destination{*this, "SPDB_Origine_vers_Destination"};
   SpeedButton SPDB_Destination_vers_Origine{*this, "SPDB_Destination_vers_Origine"};
   SpeedButton SPDB_Swap_Vert{*this, "SPDB_Swap_Vert"};
+  // Buttons come in rows of three, between the other controls.
+  Button BTN_Centrer_Carte{*this, "BTN_Centrer_Carte", "Centrer la carte"};
+  Button BTN_Store{*this, "BTN_Store", "Memoriser Coords."};
+  Button BTN_Effacer_Coord{*this, "BTN_Effacer_Coord", "Reinitialiser"};
   Label LBL_Distance_secs{*this, "LBL_Distance_secs", "Distance (Sec)"};
   Label LBL_AD_Secs{*this, "LBL_AD_Secs", "A.D. :"};
   Edit EDT_Distance_Ra{*this, "EDT_Distance_Ra"};
@@ -83,15 +87,12 @@ class TFRM_ObjectAction : public Window {
   Label LBL_Tps_Estime{*this, "LBL_Tps_Estime", "Temps estimé :"};
   Edit EDT_Tps_Estime{*this, "EDT_Tps_Estime"};
   Label LBL_Secs{*this, "LBL_Secs", "Sec"};
-  GroupBox GRB_Mode{*this, "GRB_Mode", "Mode"};
-  RadioButton RDB_Absolu{GRB_Mode, "RDB_Absolu", "Absolu"};
-  RadioButton RDB_Relatif{GRB_Mode, "RDB_Relatif", "Relatif", true};
   Button BTN_Goto{*this, "BTN_Goto", "GOTO"};
   Button BTN_Abort{*this, "BTN_Abort", "Abort"};
   Button BTN_Calibrer{*this, "BTN_Calibrer", "Calibrer"};
-  Button BTN_Centrer_Carte{*this, "BTN_Centrer_Carte", "Centrer la carte"};
-  Button BTN_Store{*this, "BTN_Store", "Memoriser Coords."};
-  Button BTN_Effacer_Coord{*this, "BTN_Effacer_Coord", "Reinitialiser"};
+  GroupBox GRB_Mode{*this, "GRB_Mode", "Mode"};
+  RadioButton RDB_Absolu{GRB_Mode, "RDB_Absolu", "Absolu"};
+  RadioButton RDB_Relatif{GRB_Mode, "RDB_Relatif", "Relatif", true};
   Button BTN_Creer_Mosaique{*this, "BTN_Creer_Mosaique", "Creer Mosaïque"};
   Button BTN_Create_Waypoint{*this, "BTN_Create_Waypoint", "Ajouter dans script"};
   Button BTN_Ok{*this, "BTN_Ok", "Ok"};

@@ -51,6 +51,20 @@ double CopyBandwidth() {
   return 2.0 * bytes / best;
 }
 
+// kPool full-size frames of random bytes drawn from rng.
+std::vector<Image> FramePool(std::mt19937& rng) {
+  std::vector<Image> pool;
+  for (int k = 0; k < kPool; ++k) {
+    Image img(kW, kH);
+    for (int y = 0; y < kH; ++y) {
+      uint8_t* p = img.ScanLine(y);
+      for (int x = 0; x < 3 * kW; ++x) p[x] = static_cast<uint8_t>(rng() & 0xFF);
+    }
+    pool.push_back(std::move(img));
+  }
+  return pool;
+}
+
 // Median of the plain pass (BM_ComposeMemoryBound), run before the cases
 // that compare themselves with it.
 double passMedianMs = 0;
@@ -66,15 +80,7 @@ struct Scenario {
 
 void RunCompose(benchmark::State& state, Scenario sc) {
   std::mt19937 rng(7);
-  std::vector<Image> pool;
-  for (int k = 0; k < kPool; ++k) {
-    Image img(kW, kH);
-    for (int y = 0; y < kH; ++y) {
-      uint8_t* p = img.ScanLine(y);
-      for (int x = 0; x < 3 * kW; ++x) p[x] = static_cast<uint8_t>(rng() & 0xFF);
-    }
-    pool.push_back(std::move(img));
-  }
+  const std::vector<Image> pool = FramePool(rng);
   auto st = std::make_unique<ComposeState>();
   for (int j = 0; j < kCellRows; ++j)
     for (int i = 0; i < kCellCols; ++i) {
@@ -149,15 +155,7 @@ void RunCompose(benchmark::State& state, Scenario sc) {
 // rendered picture), with one add per value and nothing else.
 void BM_ComposeMemoryBound(benchmark::State& state) {
   std::mt19937 rng(7);
-  std::vector<Image> pool;
-  for (int k = 0; k < kPool; ++k) {
-    Image img(kW, kH);
-    for (int y = 0; y < kH; ++y) {
-      uint8_t* p = img.ScanLine(y);
-      for (int x = 0; x < 3 * kW; ++x) p[x] = static_cast<uint8_t>(rng() & 0xFF);
-    }
-    pool.push_back(std::move(img));
-  }
+  const std::vector<Image> pool = FramePool(rng);
   auto st = std::make_unique<ComposeState>();
   Image out(kW, kH);
   std::vector<double> times;

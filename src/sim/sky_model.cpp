@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "processing/measurements.h"
+#include "sim/sensor_readout.h"
 #include "sky/sky_angles.h"
 
 namespace orniva {
@@ -250,26 +251,19 @@ void SkyModel::Render(Image& frame, int width, int height, const std::vector<Sim
   }
   std::sort(hot.begin(), hot.end());
   const double dark = p.darkCurrent * seconds;
-  size_t nextHot = 0;
 
-  const std::vector<float>& transmission = Transmission(width, height, exposure.rawBayer);
-  const double sky = p.skyBackground * seconds;
-  const double readVariance = p.readNoise * p.readNoise;
-  for (int y = 0; y < height; ++y) {
-    uint8_t* out = frame.ScanLine(y);
-    for (int x = 0; x < width; ++x) {
-      const size_t k = static_cast<size_t>(y) * width + x;
-      double darkHere = dark;
-      for (; nextHot < hot.size() && hot[nextHot] == k; ++nextHot)
-        darkHere = dark * p.hotPixelFactor;
-      double electrons = (light[k] + sky) * transmission[k] + darkHere;
-      const double variance = (p.photonNoise ? std::max(0.0, electrons) : 0.0) + readVariance;
-      if (variance > 0) electrons += std::sqrt(variance) * frameRandom.Normal();
-      const double level = std::clamp(electrons * exposure.gain + 0.5, 0.0, 255.0);
-      uint8_t* px = out + 3 * x;
-      px[0] = px[1] = px[2] = static_cast<uint8_t>(level);
-    }
-  }
+  SensorReadout sensor;
+  sensor.light = light.data();
+  sensor.transmission = Transmission(width, height, exposure.rawBayer).data();
+  sensor.sky = p.skyBackground * seconds;
+  sensor.dark = dark;
+  sensor.hotDark = dark * p.hotPixelFactor;
+  sensor.hot = &hot;
+  sensor.photonNoise = p.photonNoise;
+  sensor.readVariance = p.readNoise * p.readNoise;
+  sensor.gain = exposure.gain;
+  // The pixels' noise continues the frame's stream.
+  ReadOutSensor(sensor, frameRandom.Normals(), width, height, frame);
 }
 
 }  // namespace orniva

@@ -128,6 +128,14 @@ class SkyModel {
   mutable bool transmissionRaw_ = false;
 };
 
+// Where the normal deviates of a SimRandom stand: the next one is spare when
+// hasSpare, then come the Box-Muller pairs drawn from state on.
+struct NormalStream {
+  uint64_t state = 0;
+  bool hasSpare = false;
+  double spare = 0;
+};
+
 // A small deterministic random generator (the same numbers on every
 // platform).
 class SimRandom {
@@ -136,6 +144,9 @@ class SimRandom {
   uint64_t Next();
   double Uniform();  // [0, 1)
   double Normal();   // mean 0, deviation 1
+  // The deviates Normal() gives from here on, for code that draws them in
+  // bulk.
+  NormalStream Normals() const { return {state_, hasSpare_, spare_}; }
 
  private:
   uint64_t state_;

@@ -56,9 +56,9 @@ class TFRM_Tool_Affichage : public Window {
   RadioButton RDB_Methode_FWHM{GRB_Methode_MAP, "RDB_Methode_FWHM", "FWHM", true};
   RadioButton RDB_Methode_DCT{GRB_Methode_MAP, "RDB_Methode_DCT", "Detection de contraste"};
   CheckBox CKB_Son_MAP{TBS_MAP, "CKB_Son_MAP", "Son"};
-  Label LBL_SeuilMAP{TBS_MAP, "LBL_SeuilMAP", "Seuil"};
-  CheckBox CKB_FWHM_Auto{TBS_MAP, "CKB_FWHM_Auto", "Auto", true};
-  SpinEdit SPED_Seuil_MAP{TBS_MAP, "SPED_Seuil_MAP", 500, 0, 1000};
+  GroupBox GRB_SeuilMAP{TBS_MAP, "GRB_SeuilMAP", "Seuil"};
+  CheckBox CKB_FWHM_Auto{GRB_SeuilMAP, "CKB_FWHM_Auto", "Auto", true};
+  SpinEdit SPED_Seuil_MAP{GRB_SeuilMAP, "SPED_Seuil_MAP", 500, 0, 1000};
   CheckBox CKB_GROS_FWHM{TBS_MAP, "CKB_GROS_FWHM", "Gros caract."};
   // The averaged focus value, its best and worst, and the lamps.
   Label LBL_FWHM{TBS_MAP, "LBL_FWHM", "FWHM:"};

@@ -60,15 +60,25 @@ void AddPlanet(std::vector<float>& light, int width, int height, const SimPlanet
   const int h = w;
   std::vector<float> patch(static_cast<size_t>(w) * h, 0.0f);
   const double level = planet.brightness * seconds;
-  // Each pixel takes the mean of 2 × 2 samples, for a smooth edge.
+  // Pixels across the limb take the mean of 2 × 2 samples, for a smooth
+  // edge; the others one sample.
   for (int y = 0; y < h; ++y) {
+    const double dy = top + y - centreY;
     for (int x = 0; x < w; ++x) {
-      double sum = 0;
-      for (const double sy : {-0.25, 0.25})
-        for (const double sx : {-0.25, 0.25})
-          sum += PlanetSurface(planet, (left + x + sx - centreX) / planet.radius,
-                               (top + y + sy - centreY) / planet.radius);
-      patch[static_cast<size_t>(y) * w + x] = static_cast<float>(level * sum / 4);
+      const double dx = left + x - centreX;
+      const double r = std::sqrt(dx * dx + dy * dy);
+      if (r > planet.radius + 1) continue;
+      double value;
+      if (r < planet.radius - 1) {
+        value = PlanetSurface(planet, dx / planet.radius, dy / planet.radius);
+      } else {
+        double sum = 0;
+        for (const double sy : {-0.25, 0.25})
+          for (const double sx : {-0.25, 0.25})
+            sum += PlanetSurface(planet, (dx + sx) / planet.radius, (dy + sy) / planet.radius);
+        value = sum / 4;
+      }
+      patch[static_cast<size_t>(y) * w + x] = static_cast<float>(level * value);
     }
   }
   if (sigma > 0.05) {

@@ -107,7 +107,17 @@ TEST(AutomaticSelection, AcceptsExactlyTheFramesOfGoodSeeing) {
   const int64_t kept = rig.sel.FramesAccepted();
   EXPECT_EQ(rig.sel.FramesMeasured(), 100);
   EXPECT_NEAR(kept, 50, 5);
-  EXPECT_EQ(rig.sel.EDT_Select_Acceptees.Text().substr(0, 1), std::to_string(kept).substr(0, 1));
+  EXPECT_EQ(rig.sel.EDT_Select_Acceptees.Text(),
+            std::to_string(kept) + " % (" + std::to_string(kept) + "/100)");
+  // The quality graph: the last frames alternate between kept (green) and
+  // refused (red) bars.
+  const Image& graph = rig.sel.IMG_Qualite.Bitmap();
+  const int bottom = graph.Height() - 1;
+  const Bgr newest = graph.Pixel(graph.Width() - 1, bottom);
+  const Bgr before = graph.Pixel(graph.Width() - 2, bottom);
+  EXPECT_TRUE(newest == kLampGreen || newest == kLampRed);
+  EXPECT_TRUE(before == kLampGreen || before == kLampRed);
+  EXPECT_NE(newest, before);
 }
 
 TEST(AutomaticSelection, PageStatisticsThresholdAndReruns) {
@@ -153,14 +163,23 @@ TEST(AutomaticSelection, PageStatisticsThresholdAndReruns) {
   EXPECT_EQ(sel.LastFrameSize(), static_cast<double>(jpeg.size()));
 
   // A handler that runs the same frame through the pipeline again (the
-  // detection-zone size) does not measure it twice.
+  // detection-zone size) does not measure it twice; the verdict is taken
+  // again against the threshold of now, a size exactly at it passing.
   const int64_t measured = sel.FramesMeasured();
   const int head = sel.Ring().Head();
   const size_t runs = rig.verdicts.size();
-  rig.display.SCB_Taille_ZDetect.SetPosition(rig.display.SCB_Taille_ZDetect.Position() + 4);
+  ScrollBar& zoneSize = rig.display.SCB_Taille_ZDetect;
+  const int size = static_cast<int>(sel.LastFrameSize());
+  sel.SCB_Selection.SetPosition(size + 1);
+  zoneSize.SetPosition(zoneSize.Position() + 4);
   EXPECT_EQ(rig.verdicts.size(), runs + 1);  // it did run
+  EXPECT_FALSE(rig.verdicts.back());
+  sel.SCB_Selection.SetPosition(size);
+  zoneSize.SetPosition(zoneSize.Position() - 4);
+  EXPECT_TRUE(rig.verdicts.back());
   EXPECT_EQ(sel.FramesMeasured(), measured);
   EXPECT_EQ(sel.Ring().Head(), head);
+  sel.SCB_Selection.SetPosition(0);
 
   // A new ring depth starts the ring afresh.
   rig.pref.MiseAuPoint.SPED_Nb_Mesures.SetValue(5);

@@ -14,6 +14,7 @@
 #include "processing/tfrm_fwhm.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
+#include "program/sequencer_wiring.h"
 #include "program/simulated_run.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
@@ -109,6 +110,19 @@ TEST(AutomaticSelection, AcceptsExactlyTheFramesOfGoodSeeing) {
   EXPECT_NEAR(kept, 50, 5);
   EXPECT_EQ(rig.sel.EDT_Select_Acceptees.Text(),
             std::to_string(kept) + " % (" + std::to_string(kept) + "/100)");
+  // The image information of a saved frame gives the kept qualities.
+  const std::string info = ImageInfoText(
+      {rig.alv, rig.program.Cameras(), rig.tools, rig.display, rig.program.Get<TFRM_Tool_Suivi>(),
+       rig.pref, rig.program.Message(), rig.program.Script(),
+       [&]() -> SoundPlayer& { return rig.program.RecordingSound(); }});
+  const int threshold = rig.sel.SCB_Selection.Position();
+  EXPECT_NE(info.find("Seuil de selection              : " + std::to_string(threshold)),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("Meilleure image                 : " +
+                      std::to_string(static_cast<int64_t>(rig.sel.Kept().best)).substr(0, 3)),
+            std::string::npos)
+      << info;
   // The quality graph: the last frames alternate between kept (green) and
   // refused (red) bars.
   const Image& graph = rig.sel.IMG_Qualite.Bitmap();

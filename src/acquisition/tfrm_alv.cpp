@@ -254,6 +254,7 @@ bool TFRM_Alv::StoreFrame(int camera, const Image& decoded, bool demosaicAllowed
   } else {
     slot.Assign(decoded);
   }
+  ++frameSerials_[camera == 2 ? 1 : 0];
   return true;
 }
 

@@ -267,6 +267,9 @@ class TFRM_Alv : public Window {
   // is on and the frame came through the decompressor or from a file. A
   // frame beyond the frame limits is refused with the size message.
   bool StoreFrame(int camera, const Image& decoded, bool demosaicAllowed = true);
+  // Counts the frames stored for a camera: a frame run through the pipeline
+  // again keeps its number.
+  uint64_t FrameSerial(int camera) const { return frameSerials_[camera == 2 ? 1 : 0]; }
   // A stream frame: the frame rate is measured, the frame stored, processed
   // and offered to the sequencer. Returns whether it was accepted.
   bool FrameArrived(int camera, const Image& decoded);
@@ -304,6 +307,7 @@ class TFRM_Alv : public Window {
   void FreeWorkingImages();
 
   std::array<CameraState, 2> cameras_{};
+  std::array<uint64_t, 2> frameSerials_{};
   std::array<bool, 2> online_{};
   std::array<std::array<std::unique_ptr<Image>, 3>, 2> slots_;
   std::unique_ptr<Image> zoneImage_, renderImage_, referenceImage_, saturationImage_,

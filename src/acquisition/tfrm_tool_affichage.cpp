@@ -62,7 +62,10 @@ TFRM_Tool_Affichage::TFRM_Tool_Affichage(Application& app)
   RDB_Methode_DCT.OnClick = [this] { RDB_MethodeClick(); };
   CKB_FWHM_Auto.OnClick = [this] { CKB_FWHM_AutoClick(); };
   CKB_FWHM_AutoClick();
-  CKB_Gros_Caract.OnClick = [this] { CKB_Gros_CaractClick(); };
+  CKB_GROS_FWHM.OnClick = [this] { CKB_GROS_FWHMClick(); };
+  CKB_Son_MAP.SetHint("Son selon l'évolution de la mise au point");
+  for (NumEdit* e : {&TNI_FWHM, &TNI_Meilleur_FWHM, &TNI_Pire_FWHM}) e->SetReadOnly(true);
+  for (Panel* p : {&PNL_Rouge, &PNL_Orange, &PNL_Vert}) p->SetColor(Rgb(192, 192, 192));
 }
 
 void TFRM_Tool_Affichage::SCB_Taille_ZAffichChange() {
@@ -148,8 +151,8 @@ void TFRM_Tool_Affichage::CKB_FWHM_AutoClick() {
   SPED_Seuil_MAP.SetEnabled(!CKB_FWHM_Auto.Checked());
 }
 
-void TFRM_Tool_Affichage::CKB_Gros_CaractClick() {
-  Host().ShowLargeFocusWindow(CKB_Gros_Caract.Checked());
+void TFRM_Tool_Affichage::CKB_GROS_FWHMClick() {
+  Host().ShowLargeFocusWindow(CKB_GROS_FWHM.Checked());
 }
 
 void TFRM_Tool_Affichage::CameraStarted() {

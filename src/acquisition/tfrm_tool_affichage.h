@@ -1,10 +1,24 @@
 #pragma once
 
+#include <functional>
+
 #include "acquisition/display_controller.h"
 #include "acquisition/refresh_controls.h"
 #include "ui/controls.h"
 
 namespace orniva {
+
+// What the focus aid's page asks of the focus aid and of automatic selection
+// (the program's display host hands these on).
+struct FocusPageLinks {
+  // "Active" switched on or "Reset": the ring, the value and the graph are
+  // cleared and best and worst set; a method chosen sets best and worst.
+  std::function<void(double best, double worst)> Reset;
+  std::function<void(double best, double worst)> SetBestWorst;
+  std::function<void()> FwhmStarted;  // switches tracking on
+  std::function<void(bool enabled)> SelectionBoxEnabled;
+  std::function<void(bool show)> ShowLargeWindow;
+};
 
 // The display tool window: the reticle ("Reticule"), the focus aid ("Mise au
 // point"), the refresh speeds ("Rafraichissement"), the zone sizes and
@@ -17,6 +31,7 @@ class TFRM_Tool_Affichage : public Window {
   void Connect(DisplayHost& host) { display_.SetHost(host); }
 
   DisplayController& Display() { return display_; }
+  FocusPageLinks FocusLinks;
   int ImageCamera() const { return CKB_Src1_Image.Checked() ? 1 : 2; }
   int GuideCamera() const { return CKB_Src1_Autoguidage.Checked() ? 1 : 2; }
   // The roles as the settings keep them ("SrcImage", "SrcAutoguidage").
@@ -40,9 +55,21 @@ class TFRM_Tool_Affichage : public Window {
   GroupBox GRB_Methode_MAP{TBS_MAP, "GRB_Methode_MAP", "Methode"};
   RadioButton RDB_Methode_FWHM{GRB_Methode_MAP, "RDB_Methode_FWHM", "FWHM", true};
   RadioButton RDB_Methode_DCT{GRB_Methode_MAP, "RDB_Methode_DCT", "Detection de contraste"};
-  CheckBox CKB_FWHM_Auto{TBS_MAP, "CKB_FWHM_Auto", "Auto", true};
-  SpinEdit SPED_Seuil_MAP{TBS_MAP, "SPED_Seuil_MAP", 500, 0, 1000};
-  CheckBox CKB_Gros_Caract{TBS_MAP, "CKB_Gros_Caract", "Gros caract."};
+  CheckBox CKB_Son_MAP{TBS_MAP, "CKB_Son_MAP", "Son"};
+  GroupBox GRB_SeuilMAP{TBS_MAP, "GRB_SeuilMAP", "Seuil"};
+  CheckBox CKB_FWHM_Auto{GRB_SeuilMAP, "CKB_FWHM_Auto", "Auto", true};
+  SpinEdit SPED_Seuil_MAP{GRB_SeuilMAP, "SPED_Seuil_MAP", 500, 0, 1000};
+  CheckBox CKB_GROS_FWHM{TBS_MAP, "CKB_GROS_FWHM", "Gros caract."};
+  // The averaged focus value, its best and worst, and the lamps.
+  Label LBL_FWHM{TBS_MAP, "LBL_FWHM", "FWHM:"};
+  NumEdit TNI_FWHM{TBS_MAP, "TNI_FWHM", 0, 2};
+  Label LBL_MeilleurMAP{TBS_MAP, "LBL_MeilleurMAP", "Meil. :"};
+  NumEdit TNI_Meilleur_FWHM{TBS_MAP, "TNI_Meilleur_FWHM", 99999, 2};
+  Label LBL_PireMAP{TBS_MAP, "LBL_PireMAP", "Pire :"};
+  NumEdit TNI_Pire_FWHM{TBS_MAP, "TNI_Pire_FWHM", 0, 2};
+  Panel PNL_Rouge{TBS_MAP, "PNL_Rouge"};
+  Panel PNL_Orange{TBS_MAP, "PNL_Orange"};
+  Panel PNL_Vert{TBS_MAP, "PNL_Vert"};
 
   TabSheet TBS_Rafraichissement{PGC_Affichage, "TBS_Rafraichissement", "Rafraichissement"};
   RefreshControls Rafraichissement{TBS_Rafraichissement};
@@ -91,7 +118,7 @@ class TFRM_Tool_Affichage : public Window {
   void BTN_Reset_MAPClick();
   void RDB_MethodeClick();
   void CKB_FWHM_AutoClick();
-  void CKB_Gros_CaractClick();
+  void CKB_GROS_FWHMClick();
 
  private:
   void FocusBestWorst();

@@ -601,6 +601,7 @@ void TFRM_Tool_Images::BTN_Ecrire_CourbeClick() {
 
 void TFRM_Tool_Images::CameraStarted() {
   CKB_Integration.SetEnabled(true);
+  Selection.CameraStarted();
 }
 
 void TFRM_Tool_Images::ImageCameraStopped() {

@@ -7,6 +7,7 @@
 #include "acquisition/sequencer.h"
 #include "processing/compose.h"
 #include "processing/curve.h"
+#include "processing/image_selection.h"
 #include "settings/ini_file.h"
 #include "ui/controls.h"
 
@@ -187,13 +188,10 @@ class TFRM_Tool_Images : public Window {
   Label LBL_Qualite_Jpeg{TBS_Enregistrement, "LBL_Qualite_Jpeg", "Qualité Jpeg"};
   SpinEdit SPED_Qualite_Jpeg{TBS_Enregistrement, "SPED_Qualite_Jpeg", 80, 1, 100};
   ImageSequencer Sequenceur{TBS_Enregistrement};
-  // "Selection d'images": the lamp of the last frame's verdict, green when it
-  // passed, red when it was refused.
+  // "Selection d'images": automatic selection of the sharpest frames.
   TabSheet TBS_Select_Images{PGC_Images, "TBS_Select_Images", "Selection d'images"};
-  Panel PNL_Image_Selected{TBS_Select_Images, "PNL_Image_Selected"};
-  void ShowSelectionVerdict(bool accepted) {
-    PNL_Image_Selected.SetColor(accepted ? Rgb(0, 255, 0) : Rgb(255, 0, 0));
-  }
+  ImageSelection Selection{TBS_Select_Images};
+  void ShowSelectionVerdict(bool accepted) { Selection.ShowVerdict(accepted); }
 
   CompositorImages Images;
   ToolImagesHooks Hooks;

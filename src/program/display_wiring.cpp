@@ -20,6 +20,7 @@ class MainDisplayHost : public DisplayHost {
  public:
   explicit MainDisplayHost(const DisplayWindows& w)
       : alv_(w.alv),
+        tool_(w.tool),
         small_(w.small),
         mesures_(&w.mesures),
         suivi_(&w.suivi),
@@ -106,6 +107,23 @@ class MainDisplayHost : public DisplayHost {
   void DetectionSizeChanged(int size) override {
     if (suivi_) suivi_->TNI_Taille_ZDetect.SetValue(size);
   }
+  // The focus aid's page reaches the focus aid and selection through the
+  // links the focus wiring binds.
+  void FocusAidReset(double best, double worst) override {
+    if (tool_.FocusLinks.Reset) tool_.FocusLinks.Reset(best, worst);
+  }
+  void FocusAidSetBestWorst(double best, double worst) override {
+    if (tool_.FocusLinks.SetBestWorst) tool_.FocusLinks.SetBestWorst(best, worst);
+  }
+  void FocusAidFwhmStarted() override {
+    if (tool_.FocusLinks.FwhmStarted) tool_.FocusLinks.FwhmStarted();
+  }
+  void SetSelectionBoxEnabled(bool enabled) override {
+    if (tool_.FocusLinks.SelectionBoxEnabled) tool_.FocusLinks.SelectionBoxEnabled(enabled);
+  }
+  void ShowLargeFocusWindow(bool show) override {
+    if (tool_.FocusLinks.ShowLargeWindow) tool_.FocusLinks.ShowLargeWindow(show);
+  }
   void SetFullScreenChecked(bool checked) override {
     alv_.MNU_Plein_Ecran.SetChecked(checked);
     if (!checked) alv_.SPDB_Plein_Ecran.SetDown(false);
@@ -113,6 +131,7 @@ class MainDisplayHost : public DisplayHost {
 
  private:
   TFRM_Alv& alv_;
+  TFRM_Tool_Affichage& tool_;
   TFRM_Small& small_;
   TFRM_Tool_Mesures* mesures_;
   TFRM_Tool_Suivi* suivi_;

@@ -7,6 +7,7 @@
 #include "automation/tfrm_network.h"
 #include "automation/tfrm_planificateur.h"
 #include "automation/tfrm_scr_cmd.h"
+#include "processing/tfrm_fwhm.h"
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
@@ -41,6 +42,9 @@ static_assert(HookCount<PlannerHooks>() == 1);
 static_assert(HookCount<TcpLink::Events>() == 8);
 static_assert(HookCount<SequencerHooks>() == 20);
 static_assert(HookCount<LongExposureHooks>() == 11);
+static_assert(HookCount<SelectionHooks>() == 7);
+static_assert(HookCount<FocusAidHooks>() == 5);
+static_assert(HookCount<FocusPageLinks>() == 5);
 
 }  // namespace
 
@@ -309,6 +313,32 @@ std::vector<HookState> ListHooks(Program& p) {
   LE(SaveWorkingFile);
   LE(ImageMode);
 #undef LE
+  const SelectionHooks& se = tools.Selection.Hooks;
+#define SE(field) ORNIVA_HOOK(out, "SelectionHooks", se, field)
+  SE(JpegQuality);
+  SE(RingSize);
+  SE(PrecisionFactor);
+  SE(SensitivityFactor);
+  SE(PlayClip);
+  SE(FocusBoxEnabled);
+  SE(ContrastSample);
+#undef SE
+  const FocusAidHooks& fa = p.Get<TFRM_FWHM>().Aid().Hooks;
+#define FA(field) ORNIVA_HOOK(out, "FocusAidHooks", fa, field)
+  FA(PlayClip);
+  FA(RingSize);
+  FA(PrecisionFactor);
+  FA(SensitivityFactor);
+  FA(FwhmForFocuser);
+#undef FA
+  const FocusPageLinks& fp = p.Get<TFRM_Tool_Affichage>().FocusLinks;
+#define FP(field) ORNIVA_HOOK(out, "FocusPageLinks", fp, field)
+  FP(Reset);
+  FP(SetBestWorst);
+  FP(FwhmStarted);
+  FP(SelectionBoxEnabled);
+  FP(ShowLargeWindow);
+#undef FP
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/v4l2_source.h"
 #include "processing/shell_windows.h"
 #include "processing/tfrm_detect_mvt.h"
+#include "processing/tfrm_fwhm.h"
 #include "processing/tfrm_tool_mesures.h"
 #include "program/camera_wiring.h"
 #include "program/compositor_wiring.h"
@@ -36,6 +37,7 @@
 #include "program/runner_wiring.h"
 #include "program/script_command_wiring.h"
 #include "program/script_wiring.h"
+#include "program/selection_wiring.h"
 #include "program/sequencer_wiring.h"
 #include "program/simulator_wiring.h"
 #include "program/status_wiring.h"
@@ -180,6 +182,9 @@ void Program::Connect() {
   ConnectStatusBar(alv, *cameras_, display, tools, *mount_);
   ConnectSequencer({alv, *cameras_, tools, display, suivi, pref, *message_, script,
                     [this]() -> SoundPlayer& { return *sound_; }});
+  ConnectSelectionAndFocus({alv, tools, display, Get<TFRM_FWHM>(), suivi, pref,
+                            [this]() -> SoundPlayer& { return *sound_; },
+                            [this](const std::string& key) { return language_.Text(key, key); }});
   files_->Hooks.JpegQuality = [&tools] { return tools.SPED_Qualite_Jpeg.Value(); };
   // A file source ends a running integration; a cancelled open dialog ends
   // the script that asked for it.

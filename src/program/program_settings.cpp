@@ -14,6 +14,7 @@
 #include "program/planner_wiring.h"
 #include "program/preference_settings.h"
 #include "program/program.h"
+#include "program/selection_settings.h"
 #include "settings/ini_file.h"
 #include "settings/window_placements.h"
 #include "sim/simulator_settings.h"
@@ -53,6 +54,7 @@ void Program::LoadSettings(const std::string& path) {
   ReadPreferenceSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>(),
                          Get<TFRM_Tool_Affichage>(), Get<TFRM_Tool_Images>());
   ReadTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
+  ReadSelectionSettings(file, Get<TFRM_Pref>());
   ReadMountSettings(file, Get<TFRM_Pref>());
   ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
   ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
@@ -86,6 +88,7 @@ void Program::SaveSettings() {
     WritePreferenceSettings(file, Get<TFRM_Pref>(), Get<TFRM_Tool_Affichage>(),
                             Get<TFRM_Tool_Images>());
     WriteTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
+    WriteSelectionSettings(file, Get<TFRM_Pref>());
     WriteWindowPlacements(file, app_);
     // The language by its name: the list's order changes with the files.
     // Without language files the choice read at start stays.

@@ -70,10 +70,15 @@ std::string ImageInfoText(const SequencerWindows& w) {
                                                     : tracking && s.RDB_Derive.Checked() ? na
                                                                                          : "N");
   out += "\r\n";
-  out += Line("Qualité de l'image              : ", na);
-  out += Line("Meilleure image                 : ", na);
-  out += Line("Plus mauvaise image             : ", na);
-  out += Line("Seuil de selection              : ", na);
+  // The qualities kept when the last accepted frame passed selection.
+  const ImageSelection& sel = t.Selection;
+  const bool selecting = sel.CKB_Selection.Checked();
+  const KeptQualities& kept = sel.Kept();
+  out += Line("Qualité de l'image              : ", selecting ? Number(kept.current) : na);
+  out += Line("Meilleure image                 : ", selecting ? Number(kept.best) : na);
+  out += Line("Plus mauvaise image             : ", selecting ? Number(kept.worst) : na);
+  out += Line("Seuil de selection              : ",
+              selecting ? Number(sel.TNI_Seuil_Selection.Value()) : na);
   return out;
 }
 

@@ -45,8 +45,7 @@ void ConnectTracking(const TrackingWindows& w) {
     s.fwhmSamples = pref.MiseAuPoint.SPED_Nb_Mesures.Value();
     s.deadBand = pref.SPED_Neutre.Value();
     s.lumistay = longExposure.Lumistay();
-    // "Non-vide" of automatic selection is off until selection is built.
-    s.nonVide = false;
+    // "Non-vide" of automatic selection is added by the selection wiring.
     s.guideIsImageCamera = alv.GuideCamera() == alv.ImageCamera();
   };
   l.FocusThresholdChanged = [&display](int threshold) {

@@ -11,6 +11,7 @@
 #include "qt/program_palette.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_event_loop.h"
+#include "qt/qt_sound_player.h"
 #include "qt/window_view.h"
 
 namespace orniva {
@@ -21,7 +22,9 @@ int RunGui(int argc, char** argv, bool simulate) {
   QtDialogs qtDialogs;
   PresetChoiceDialogs dialogs(qtDialogs);
   ProgramPaletteFollower palette;  // night mode; the usual colours come back at exit
+  QtSoundPlayer sound;             // outlives the program that plays through it
   Program program(loop, dialogs);
+  program.SetSoundPlayer(sound);
   program.UseSettingsFile();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     program.App().SetScreenSize(screen->size().width(), screen->size().height());

@@ -30,6 +30,9 @@ const DecimalKey kDecimals[] = {
     {"Facteur_Pixels_Chauds", [](S& s) -> double& { return s.sky.hotPixelFactor; }, 0, 1e6},
     {"Vignetage", [](S& s) -> double& { return s.sky.vignetting; }, 0, 1},
     {"Profondeur_Poussieres", [](S& s) -> double& { return s.sky.dustDepth; }, 0, 1},
+    // A planet in the field (pixels, electrons per second at its centre).
+    {"Planete_Rayon", [](S& s) -> double& { return s.sky.planet.radius; }, 1, 500},
+    {"Planete_Eclat", [](S& s) -> double& { return s.sky.planet.brightness; }, 0, 1e7, 1},
     // The optics (millimetres, factors, micrometres, pixels).
     {"Focale", [](S& s) -> double& { return s.optics.focal; }, 1, 100000},
     {"Barlow", [](S& s) -> double& { return s.optics.barlow; }, 0.1, 10},
@@ -83,6 +86,7 @@ struct SwitchKey {
 
 const SwitchKey kSwitches[] = {
     {"Ciel_Profond", [](S& s) -> bool& { return s.sky.deepSky; }},
+    {"Planete", [](S& s) -> bool& { return s.sky.planet.visible; }},
     {"Bruit_Photons", [](S& s) -> bool& { return s.sky.photonNoise; }},
     {"Barlow_Active", [](S& s) -> bool& { return s.optics.barlowUsed; }},
     {"Reducteur_Actif", [](S& s) -> bool& { return s.optics.reducerUsed; }},

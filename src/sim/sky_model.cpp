@@ -241,6 +241,13 @@ void SkyModel::Render(Image& frame, int width, int height, const std::vector<Sim
     }
   }
 
+  if (p.planet.visible) {
+    const double fwhm = p.planet.seeingAt ? p.planet.seeingAt(timeMs) : p.seeingFwhm;
+    AddPlanet(light, width, height, p.planet, (width - 1) / 2.0 + p.planet.offsetX + jitterX,
+              (height - 1) / 2.0 + p.planet.offsetY + jitterY,
+              std::hypot(fwhm / kFwhmPerSigma / scale, opticsSigma), seconds);
+  }
+
   // Hot pixels, placed by the seed alone.
   SimRandom sensorRandom(Mix(p.seed, 0x407ULL));
   std::vector<size_t> hot;

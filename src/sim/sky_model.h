@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "sim/sim_planet.h"
 #include "sky/catalogues.h"
 
 namespace orniva {
@@ -62,6 +63,7 @@ struct SkyParameters {
   int dustShadows = 3;      // ring shadows of dust, each taking dustDepth of the light
   double dustDepth = 0.12;
   bool rawBayer = false;  // a colour sensor's raw mosaic (red, green / green, blue)
+  SimPlanet planet;       // a planet in the field, when visible
 };
 
 // A camera setting for one frame: exposure in seconds, gain (frame units

@@ -123,7 +123,17 @@ PrefFocusPage::PrefFocusPage(PageControl& pages)
       LBL_Nb_Mesures(TBS_MAP, "LBL_Nb_Mesures", "Moyenne sur "),
       SPED_Nb_Mesures(TBS_MAP, "SPED_Nb_Mesures", 10, 2, 50),
       LBL_Mesures(TBS_MAP, "LBL_Mesures", "mesures"),
+      LBL_Sensibilite_MAP(TBS_MAP, "LBL_Sensibilite_MAP", "Sensibilité a la variation"),
+      TRKB_Sensibilite_MAP(TBS_MAP, "TRKB_Sensibilite_MAP", 900, 1000, 990),
+      LBL_Precision_MAP(TBS_MAP, "LBL_Precision_MAP", "Precision Finale"),
+      TRKB_Precision_MAP(TBS_MAP, "TRKB_Precision_MAP", 900, 1000, 990),
       CKB_Debug(TBS_MAP, "CKB_Debug", "Debug actif") {}
+
+PrefSelectionPage::PrefSelectionPage(PageControl& pages)
+    : TBS_Selection(pages, "TBS_Selection", "Selection"),
+      LBL_Finesse_Selection(TBS_Selection, "LBL_Finesse_Selection",
+                            "Taux de compression JPEG (finesse de selection)"),
+      TRKB_Finesse_Selection(TBS_Selection, "TRKB_Finesse_Selection", 1, 100, 70) {}
 
 PrefMirePage::PrefMirePage(PageControl& pages)
     : TBS_Mire(pages, "TBS_Mire", "Mire"),

@@ -118,14 +118,34 @@ struct PrefCameraPage {
   RadioButton RDB_RAWMode_4;
 };
 
-// The "Mise au point" page: the depth of the FWHM average, and "Debug
-// actif", which writes capture formats and tracking details to Debug.log.
+// The "Selection" page: how finely automatic selection tells frames apart,
+// the JPEG compression of its measure (quality 101 - position).
+struct PrefSelectionPage {
+  explicit PrefSelectionPage(PageControl& pages);
+  int JpegQuality() const { return 101 - TRKB_Finesse_Selection.Position(); }
+  TabSheet TBS_Selection;
+  Label LBL_Finesse_Selection;
+  TrackBar TRKB_Finesse_Selection;  // 1..100
+};
+
+// The "Mise au point" page: the depth of the focus and selection averages,
+// the precision and sensitivity of the focus lamps and trend sounds, and
+// "Debug actif", which writes capture formats and tracking details to
+// Debug.log.
 struct PrefFocusPage {
   explicit PrefFocusPage(PageControl& pages);
+  // (1000 - slider) / 1000: how close to the best counts as the best, and
+  // the share of the best-to-worst spread a change must exceed.
+  double PrecisionFactor() const { return (1000 - TRKB_Precision_MAP.Position()) / 1000.0; }
+  double SensitivityFactor() const { return (1000 - TRKB_Sensibilite_MAP.Position()) / 1000.0; }
   TabSheet TBS_MAP;
   Label LBL_Nb_Mesures;
   SpinEdit SPED_Nb_Mesures;
   Label LBL_Mesures;
+  Label LBL_Sensibilite_MAP;
+  TrackBar TRKB_Sensibilite_MAP;  // 900..1000
+  Label LBL_Precision_MAP;
+  TrackBar TRKB_Precision_MAP;  // 900..1000
   CheckBox CKB_Debug;
 };
 

@@ -167,6 +167,7 @@ class TFRM_Pref : public Window {
   PrefLanguagePage Langue{PGC_Pref};
   PrefOpticsPage Optique{PGC_Pref};
   PrefCameraPage Camera{PGC_Pref};
+  PrefSelectionPage Selection{PGC_Pref};
   PrefFocusPage MiseAuPoint{PGC_Pref};
   PrefMirePage Mire{PGC_Pref};
   PrefLongExposurePage Poselongue{PGC_Pref};

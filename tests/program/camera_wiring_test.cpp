@@ -104,7 +104,7 @@ TEST_F(CameraWiring, TheContrastFocusAidLetsFramesThrough) {
   display.RDB_Methode_DCT.Click();
   alv.Image3.Bitmap().Fill(kBlack);
   loop.RunFor(500);
-  EXPECT_EQ(tools.PNL_Image_Selected.Color(), Rgb(0, 255, 0));
+  EXPECT_EQ(tools.Selection.PNL_Image_Selected.Color(), Rgb(0, 255, 0));
   const Image& page = alv.Image3.Bitmap();
   bool lit = false;
   for (int y = 0; y < page.Height() && !lit; y += 4) {

@@ -16,14 +16,8 @@ namespace {
 
 // Hook -> what will bind it. Only shrinks.
 const std::map<std::string, std::string> kPending = {
-    // Image selection and the focus aid.
-    {"PipelineInputs.Selection", "automatic selection"},
-    {"PipelineHooks.MeasureQuality", "automatic selection, focus aid"},
-    {"PipelineHooks.QualityFeedback", "automatic selection, focus aid"},
-    {"LifecycleHooks.ResetSelectionRing", "automatic selection"},
-    {"LifecycleHooks.ResetSelectionQualities", "automatic selection"},
-    {"TrackingLinks.FwhmMeasured", "focus aid"},
-    {"TrackingLinks.FwhmSampleFull", "focus aid, autofocus"},
+    // The automatic focuser reads the focus aid's averaged FWHM.
+    {"FocusAidHooks.FwhmForFocuser", "automatic focuser"},
     // The sequencer.
     // Fish-eye attenuation.
     {"PipelineHooks.FishEye", "fish-eye attenuation"},

@@ -9,6 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "acquisition/bmp_file.h"
+#include "acquisition/file_commands.h"
+#include "acquisition/image_file.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "core/virtual_event_loop.h"
 #include "processing/tfrm_tool_images.h"
@@ -522,6 +525,24 @@ TEST_F(StartDirectory, WrittenSettingsReadTheSameInPythonsConfigparser) {
     ++compared;
   }
   EXPECT_GT(compared, 100);
+}
+
+// The "Image" open dialog starts where the last image was opened, from one
+// run to the next; the first run starts in the start directory.
+TEST_F(StartDirectory, TheImageFolderOfTheOpenDialogIsKept) {
+  const fs::path night = dir / "nuit";
+  fs::create_directory(night);
+  ASSERT_TRUE(WriteFileBytes((night / "m42.bmp").string(), EncodeBmp(Image(8, 6))).Ok());
+  {
+    auto program = Start();
+    EXPECT_EQ(fs::path(program->Files().LastDirectory()), dir);
+    dialogs.QueueFiles({(night / "m42.bmp").string()});
+    program->Files().SPDB_Ouvrir.Click();
+  }
+  EXPECT_NE(Ini().find("Dernier_Repertoire_ouvert=" + night.string() + "\n"), std::string::npos)
+      << Ini();
+  auto program = Start();
+  EXPECT_EQ(program->Files().LastDirectory(), night.string());
 }
 
 // Section [Exposure]: the long-exposure preferences and the window's

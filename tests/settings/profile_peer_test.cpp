@@ -103,7 +103,6 @@ struct Request {
   const char* section;
   const char* key;
   std::string argument;  // the default read, or the value written
-  bool nullArgument = false;
 };
 
 // The platform's profile functions, run by the peer program under wine.
@@ -153,8 +152,7 @@ class Peer {
     std::ofstream out(work / "requests.txt", std::ios::binary);
     for (const Request& r : requests) {
       out << r.op << '\t' << Escaped(WinePath(r.file).c_str()) << '\t' << Escaped(r.section) << '\t'
-          << Escaped(r.key) << '\t'
-          << (r.nullArgument ? std::string("\\0") : Escaped(r.argument.c_str())) << '\n';
+          << Escaped(r.key) << '\t' << Escaped(r.argument.c_str()) << '\n';
     }
     out.close();
     // No display, no debugging output, no start menu entries or add-on

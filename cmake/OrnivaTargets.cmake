@@ -20,9 +20,13 @@ endfunction()
 # orniva_test(NAME LABEL label SOURCES file... LIBS lib...): a GoogleTest
 # program whose cases CTest lists one by one under the given label.
 function(orniva_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
+  endif()
+  set(extra)
+  if(ARG_TIMEOUT)
+    set(extra TIMEOUT ${ARG_TIMEOUT})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
@@ -31,7 +35,7 @@ function(orniva_test name)
     ORNIVA_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL})
+    PROPERTIES LABELS ${ARG_LABEL} ${extra})
 endfunction()
 
 # Fails the configuration when any target outside the Qt view links Qt: the

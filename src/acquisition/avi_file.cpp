@@ -293,10 +293,7 @@ AviReader::~AviReader() {
 }
 
 void AviReader::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  memory_.clear();
-  memory_.shrink_to_fit();
+  source_.Close();
   open_ = false;
   frames_.clear();
   format_ = {};
@@ -304,7 +301,6 @@ void AviReader::Close() {
   videoStream_ = -1;
   moviBegin_ = moviEnd_ = idx1Offset_ = -1;
   idx1Size_ = 0;
-  size_ = 0;
 }
 
 bool AviReader::Refuse(const std::string& reason) {
@@ -313,34 +309,26 @@ bool AviReader::Refuse(const std::string& reason) {
   return false;
 }
 
-bool AviReader::ReadAt(int64_t offset, void* out, size_t n) {
-  if (offset < 0 || offset > size_ || static_cast<int64_t>(n) > size_ - offset) return false;
-  if (!file_) {
-    std::memcpy(out, memory_.data() + offset, n);
-    return true;
-  }
-  if (fseeko(file_, offset, SEEK_SET) != 0) return false;
-  return std::fread(out, 1, n, file_) == n;
-}
-
 bool AviReader::Open(const std::string& path) {
   Close();
   name_ = path;
   error_.clear();
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return Refuse("A disk error occurred while opening the file.");
-  if (fseeko(file_, 0, SEEK_END) != 0 || (size_ = ftello(file_)) < 0) {
-    return Refuse("A disk error occurred while reading the file.");
+  switch (source_.OpenFile(path)) {
+    case BoundedSource::Opened::Yes:
+      return Parse();
+    case BoundedSource::Opened::CannotOpen:
+      return Refuse("A disk error occurred while opening the file.");
+    case BoundedSource::Opened::CannotMeasure:
+      break;
   }
-  return Parse();
+  return Refuse("A disk error occurred while reading the file.");
 }
 
 bool AviReader::OpenMemory(const std::string& name, std::span<const uint8_t> data) {
   Close();
   name_ = name;
   error_.clear();
-  memory_.assign(data.begin(), data.end());
-  size_ = static_cast<int64_t>(memory_.size());
+  source_.OpenMemory(data);
   return Parse();
 }
 
@@ -356,32 +344,33 @@ bool AviReader::IsVideoChunk(uint32_t fourcc) const {
 bool AviReader::Parse() {
   const std::string bad = "The file couldn't be read, bad format";
   uint8_t head[12];
-  if (!ReadAt(0, head, 12) || Get32(head) != kRiff || Get32(head + 8) != kAvi) {
+  if (!source_.ReadAt(0, head, 12) || Get32(head) != kRiff || Get32(head + 8) != kAvi) {
     return Refuse(bad + " (pas un fichier RIFF AVI)");
   }
   // A file cut off keeps its header's sizes, and one whose writer stopped
   // before closing it has a RIFF size of 0: everything is bounded by the
   // bytes really there.
   const int64_t declared = Get32(head + 4);
-  const int64_t riffEnd = declared < 4 ? size_ : std::min<int64_t>(size_, 8 + declared);
+  const int64_t riffEnd =
+      declared < 4 ? source_.Size() : std::min<int64_t>(source_.Size(), 8 + declared);
   int64_t at = 12;
   int streamNumber = 0;
   while (at + 8 <= riffEnd) {
     uint8_t ch[12] = {};
-    if (!ReadAt(at, ch, 8)) break;
+    if (!source_.ReadAt(at, ch, 8)) break;
     const uint32_t id = Get32(ch);
     const int64_t size = Get32(ch + 4);
     const int64_t data = at + 8;
     const int64_t end = std::min(riffEnd, data + size);
     if (id == kList && data + 4 <= riffEnd) {
-      ReadAt(data, ch + 8, 4);
+      source_.ReadAt(data, ch + 8, 4);
       const uint32_t type = Get32(ch + 8);
       if (type == kHdrl) {
         // The stream lists inside the header list.
         int64_t s = data + 4;
         while (s + 12 <= end) {
           uint8_t sh[12];
-          if (!ReadAt(s, sh, 12)) break;
+          if (!source_.ReadAt(s, sh, 12)) break;
           const int64_t ssize = Get32(sh + 4);
           const int64_t send = std::min(end, s + 8 + ssize);
           if (Get32(sh) == kList && Get32(sh + 8) == kStrl) {
@@ -419,17 +408,18 @@ bool AviReader::ParseStreamList(int64_t begin, int64_t end, int streamNumber) {
   bool haveStrh = false;
   for (int64_t at = begin; at + 8 <= end;) {
     uint8_t ch[8];
-    if (!ReadAt(at, ch, 8)) break;
+    if (!source_.ReadAt(at, ch, 8)) break;
     const int64_t size = Get32(ch + 4);
     if (at + 8 + size > end) return Refuse(bad + " (en-tete de flux tronque)");
     if (Get32(ch) == kStrh && size >= 48) {
-      ReadAt(at + 8, strh, static_cast<size_t>(std::min<int64_t>(size, 56)));
+      source_.ReadAt(at + 8, strh, static_cast<size_t>(std::min<int64_t>(size, 56)));
       haveStrh = true;
     } else if (Get32(ch) == kStrf && strf.empty()) {
       // A format is a header and at most a 256-entry palette.
       if (size < 40 || size > 40 + 1024 + 4096) return Refuse(bad + " (format de flux invalide)");
       strf.resize(static_cast<size_t>(size));
-      if (!ReadAt(at + 8, strf.data(), strf.size())) return Refuse(bad + " (format tronque)");
+      if (!source_.ReadAt(at + 8, strf.data(), strf.size()))
+        return Refuse(bad + " (format tronque)");
     }
     at += 8 + size + (size & 1);
   }
@@ -511,7 +501,7 @@ void AviReader::ReadIndex(int64_t offset, uint32_t size) {
   // Bounded by the bytes present, never by a count from a header.
   const uint32_t entries = size / 16;
   std::vector<uint8_t> idx(static_cast<size_t>(entries) * 16);
-  if (idx.empty() || !ReadAt(offset, idx.data(), idx.size())) return;
+  if (idx.empty() || !source_.ReadAt(offset, idx.data(), idx.size())) return;
   // Offsets count from the "movi" type or, in some writers, from the file's
   // start: the first video entry tells which.
   int64_t base = -1;
@@ -521,7 +511,7 @@ void AviReader::ReadIndex(int64_t offset, uint32_t size) {
     for (int64_t candidate : {moviBegin_ - 4, int64_t{0}}) {
       uint8_t ch[8];
       const int64_t at = candidate + Get32(e + 8);
-      if (ReadAt(at, ch, 8) && Get32(ch) == Get32(e)) {
+      if (source_.ReadAt(at, ch, 8) && Get32(ch) == Get32(e)) {
         base = candidate;
         break;
       }
@@ -549,12 +539,12 @@ void AviReader::ScanMovi() {
   int64_t listEnd = moviEnd_;
   while (at + 8 <= moviEnd_) {
     uint8_t ch[12];
-    if (!ReadAt(at, ch, 8)) break;
+    if (!source_.ReadAt(at, ch, 8)) break;
     const uint32_t id = Get32(ch);
     const int64_t size = Get32(ch + 4);
     if (at >= listEnd) listEnd = moviEnd_;
     // "rec " groups are walked into; other lists are skipped.
-    if (id == kList && ReadAt(at + 8, ch + 8, 4) && Get32(ch + 8) == kRec) {
+    if (id == kList && source_.ReadAt(at + 8, ch + 8, 4) && Get32(ch + 8) == kRec) {
       listEnd = std::min(moviEnd_, at + 8 + size);
       at += 12;
       continue;
@@ -617,7 +607,7 @@ bool AviReader::ReadFrame(int index, Image& frame) {
   const Chunk& c = frames_[static_cast<size_t>(index)];
   if (c.size == 0) return true;  // a repeated frame
   buffer_.resize(c.size);
-  if (!ReadAt(c.offset, buffer_.data(), c.size)) {
+  if (!source_.ReadAt(c.offset, buffer_.data(), c.size)) {
     error_ = OpenMessage(name_, "A disk error occurred while reading the file.");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/bounded_source.h"
 #include "core/image.h"
 
 namespace orniva {
@@ -128,15 +129,12 @@ class AviReader {
   bool ParseStreamList(int64_t begin, int64_t end, int streamNumber);
   void ReadIndex(int64_t offset, uint32_t size);
   void ScanMovi();
-  bool ReadAt(int64_t offset, void* out, size_t n);
   bool Refuse(const std::string& reason);
   bool IsVideoChunk(uint32_t fourcc) const;
 
   bool open_ = false;
   std::string name_;
-  std::FILE* file_ = nullptr;
-  std::vector<uint8_t> memory_;
-  int64_t size_ = 0;
+  BoundedSource source_;
   AviFormat format_;
   bool videoFound_ = false;
   int videoStream_ = -1;

@@ -84,7 +84,10 @@ class FileCommands {
   void SetPosition(int p) { position_ = p; }
   int FileKind() const { return fileKind_; }
   int LoadKind() const { return loadKind_; }
+  // The folder the "Image" open dialog starts in: the folder of the last
+  // image opened, kept in the settings.
   const std::string& LastDirectory() const { return lastDirectory_; }
+  void SetLastDirectory(std::string directory) { lastDirectory_ = std::move(directory); }
 
  private:
   void StartFileSource();

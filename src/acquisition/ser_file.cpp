@@ -185,13 +185,9 @@ SerReader::~SerReader() {
 }
 
 void SerReader::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  memory_.clear();
-  memory_.shrink_to_fit();
+  source_.Close();
   open_ = false;
   frames_ = 0;
-  size_ = 0;
   stamps_.clear();
 }
 
@@ -201,39 +197,32 @@ bool SerReader::Refuse(const std::string& reason) {
   return false;
 }
 
-bool SerReader::ReadAt(int64_t offset, void* out, size_t n) {
-  if (offset < 0 || offset > size_ || static_cast<int64_t>(n) > size_ - offset) return false;
-  if (!file_) {
-    std::memcpy(out, memory_.data() + offset, n);
-    return true;
-  }
-  if (fseeko(file_, offset, SEEK_SET) != 0) return false;
-  return std::fread(out, 1, n, file_) == n;
-}
-
 bool SerReader::Open(const std::string& path) {
   Close();
   name_ = path;
   error_.clear();
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return Refuse(std::string("ouverture impossible (") + std::strerror(errno) + ")");
-  if (fseeko(file_, 0, SEEK_END) != 0 || (size_ = ftello(file_)) < 0)
-    return Refuse("lecture impossible");
-  return Parse();
+  switch (source_.OpenFile(path)) {
+    case BoundedSource::Opened::Yes:
+      return Parse();
+    case BoundedSource::Opened::CannotOpen:
+      return Refuse(std::string("ouverture impossible (") + std::strerror(errno) + ")");
+    case BoundedSource::Opened::CannotMeasure:
+      break;
+  }
+  return Refuse("lecture impossible");
 }
 
 bool SerReader::OpenMemory(const std::string& name, std::span<const uint8_t> data) {
   Close();
   name_ = name;
   error_.clear();
-  memory_.assign(data.begin(), data.end());
-  size_ = static_cast<int64_t>(memory_.size());
+  source_.OpenMemory(data);
   return Parse();
 }
 
 bool SerReader::Parse() {
   uint8_t h[kSerHeaderBytes];
-  if (!ReadAt(0, h, sizeof h)) return Refuse("fichier SER trop court (en-tete incomplet)");
+  if (!source_.ReadAt(0, h, sizeof h)) return Refuse("fichier SER trop court (en-tete incomplet)");
   if (std::memcmp(h, kSerId, kSerIdBytes) != 0) return Refuse("pas un fichier SER");
   SerHeader& s = header_;
   s = {};
@@ -264,13 +253,13 @@ bool SerReader::Parse() {
   sampleBytes_ = s.depth > 8 ? 2 : 1;
   // At most 1024 x 768 x 3 x 2 bytes: no overflow below.
   frameBytes_ = int64_t{s.width} * s.height * planes_ * sampleBytes_;
-  const int64_t complete = (size_ - kSerHeaderBytes) / frameBytes_;
+  const int64_t complete = (source_.Size() - kSerHeaderBytes) / frameBytes_;
   frames_ = static_cast<int>(std::min<int64_t>(s.frameCount, complete));
   if (frames_ == 0) return Refuse("aucune image complete");
   const int64_t dataEnd = kSerHeaderBytes + int64_t{s.frameCount} * frameBytes_;
-  if (frames_ == s.frameCount && size_ - dataEnd >= int64_t{s.frameCount} * 8) {
+  if (frames_ == s.frameCount && source_.Size() - dataEnd >= int64_t{s.frameCount} * 8) {
     std::vector<uint8_t> raw(static_cast<size_t>(s.frameCount) * 8);
-    if (ReadAt(dataEnd, raw.data(), raw.size())) {
+    if (source_.ReadAt(dataEnd, raw.data(), raw.size())) {
       stamps_.resize(static_cast<size_t>(s.frameCount));
       for (size_t i = 0; i < stamps_.size(); ++i) stamps_[i] = Get64(raw.data() + 8 * i);
     }
@@ -285,7 +274,7 @@ bool SerReader::ReadFrame(int index, Image& frame) {
     error_ = FileMessage(name_, "image " + std::to_string(index) + " absente");
     return false;
   }
-  if (!ReadAt(kSerHeaderBytes + index * frameBytes_, buffer_.data(), buffer_.size())) {
+  if (!source_.ReadAt(kSerHeaderBytes + index * frameBytes_, buffer_.data(), buffer_.size())) {
     error_ = FileMessage(name_, "lecture de l'image " + std::to_string(index) + " impossible");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/bounded_source.h"
 #include "core/image.h"
 
 namespace orniva {
@@ -124,14 +125,11 @@ class SerReader {
 
  private:
   bool Parse();
-  bool ReadAt(int64_t offset, void* out, size_t n);
   bool Refuse(const std::string& reason);
 
   bool open_ = false;
   std::string name_;
-  std::FILE* file_ = nullptr;
-  std::vector<uint8_t> memory_;
-  int64_t size_ = 0;
+  BoundedSource source_;
   SerHeader header_;
   int planes_ = 1, sampleBytes_ = 1;
   int64_t frameBytes_ = 0;

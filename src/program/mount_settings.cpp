@@ -2,6 +2,7 @@
 
 #include "program/preference_settings.h"
 
+#include <array>
 #include <span>
 #include <string>
 
@@ -156,6 +157,14 @@ std::string SpeedSetName(const P& pref) {
   return name.empty() ? "Defaut" : name;
 }
 
+// The directions the guiding corrects, kept with the speed set under their
+// control names.
+template <typename Pref>
+auto CorrectionBoxes(Pref& pref) {
+  return std::array{&pref.CKB_Correct_Ouest, &pref.CKB_Correct_Est, &pref.CKB_Correct_Nord,
+                    &pref.CKB_Correct_Sud};
+}
+
 }  // namespace
 
 void ReadSpeedSet(const IniFile& file, const std::string& section, TFRM_Pref& pref) {
@@ -164,6 +173,7 @@ void ReadSpeedSet(const IniFile& file, const std::string& section, TFRM_Pref& pr
     (pref.*k.edit).SetValue(file.ReadInteger(section, k.key, k.defaultValue));
   ReadRadios(file, section, pref, kInertiaDec);
   ReadRadios(file, section, pref, kInertiaRa);
+  for (CheckBox* c : CorrectionBoxes(pref)) c->SetChecked(file.ReadBool(section, c->Name(), true));
   pref.CKB_Correct_Sid.SetChecked(file.ReadBool(section, "CKB_Correct_SID", true));
   pref.ComputeSpeeds();
 }
@@ -174,6 +184,7 @@ void WriteSpeedSet(IniFile& file, const std::string& section, const TFRM_Pref& p
     file.WriteInteger(section, k.key, (pref.*k.edit).Value());
   WriteRadios(file, section, pref, kInertiaDec);
   WriteRadios(file, section, pref, kInertiaRa);
+  for (const CheckBox* c : CorrectionBoxes(pref)) file.WriteBool(section, c->Name(), c->Checked());
   file.WriteBool(section, "CKB_Correct_SID", pref.CKB_Correct_Sid.Checked());
 }
 

@@ -247,6 +247,9 @@ void ReadTrackingSettings(const IniFile& file, TFRM_Tool_Suivi& suivi, TFRM_Tool
   suivi.SPED_Intervalle_Guidage.SetValue(file.ReadInteger(kAutoguide, "AG_Intervalle_Guidage", 10));
   suivi.SPED_Seuil_Detect_Min.SetValue(
       file.ReadInteger(kAutoguide, "AG_SPED_Seuil_Detect_Min", 50));
+  // The lost-star alarm's switch comes back as it was left.
+  suivi.CKB_Lost_Star_Alert.SetChecked(
+      file.ReadBool(kAutoguide, "CKB_Lost_Star_Alert.Checked", false));
   mesures.SetLastVideoWidth(file.ReadInteger("Exposure", "LastVideoWidth", 640));
   mesures.SetSavedSampling(file.ReadInteger("Exposure", "LastEchantillonage", 630) / 1000.0);
 }
@@ -260,6 +263,7 @@ void WriteTrackingSettings(IniFile& file, const TFRM_Tool_Suivi& suivi,
   file.WriteBool(kAutoguide, "AG_RDB_Derive", suivi.RDB_Derive.Checked());
   file.WriteInteger(kAutoguide, "AG_Intervalle_Guidage", suivi.SPED_Intervalle_Guidage.Value());
   file.WriteInteger(kAutoguide, "AG_SPED_Seuil_Detect_Min", suivi.SPED_Seuil_Detect_Min.Value());
+  file.WriteBool(kAutoguide, "CKB_Lost_Star_Alert.Checked", suivi.CKB_Lost_Star_Alert.Checked());
   file.WriteInteger("Exposure", "LastVideoWidth", mesures.LastVideoWidth());
   file.WriteInteger("Exposure", "LastEchantillonage", Trunc(mesures.Sampling() * 1000));
 }

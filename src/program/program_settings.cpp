@@ -61,6 +61,8 @@ void Program::LoadSettings(const std::string& path) {
   ReadObjectActionSettings(file, Get<TFRM_ObjectAction>());
   ReadNetworkWindowSettings(file, Get<TFRM_Network>());
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
+  files_->SetLastDirectory(
+      file.ReadString("Prefs", "Dernier_Repertoire_ouvert", main_->ProgramDirectory()));
   // The total focal length follows the optics read; the sampling keeps its
   // saved value until a camera starts or the optics change.
   Measures().ComputeEffectiveFocal();
@@ -95,6 +97,7 @@ void Program::SaveSettings() {
     const ComboBox& language = Get<TFRM_Pref>().Langue.CBX_Langue;
     file.WriteString("Prefs", "Langue",
                      language.ItemIndex() >= 0 ? language.Text() : languageSetting_);
+    file.WriteString("Prefs", "Dernier_Repertoire_ouvert", files_->LastDirectory());
     WriteMountSettings(file, Get<TFRM_Pref>());
     WriteLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
     const std::string nightError =

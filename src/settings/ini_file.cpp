@@ -248,17 +248,26 @@ std::optional<int> ParseProfileInteger(std::string_view s) {
   }
   long long n = 0;
   size_t digits = 0;
-  // "0x" starts a hexadecimal number.
-  const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
-                   std::isxdigit(static_cast<unsigned char>(s[2]));
-  if (hex) {
+  // "0x", "0o" and "0b" (lower case) start a hexadecimal, octal or binary
+  // number, as the platform's profile functions read them.
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : 99;
+  };
+  const int base = s.size() < 3 || s[0] != '0' ? 10
+                   : s[1] == 'x'               ? 16
+                   : s[1] == 'o'               ? 8
+                   : s[1] == 'b'               ? 2
+                                               : 10;
+  if (base != 10 && digit(s[2]) < base) {
     s.remove_prefix(2);
-    for (; digits < s.size() && std::isxdigit(static_cast<unsigned char>(s[digits])); ++digits) {
-      const char c = s[digits];
-      n = n * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    for (; digits < s.size() && digit(s[digits]) < base; ++digits) {
+      n = n * base + digit(s[digits]);
       if (n > static_cast<long long>(UINT_MAX)) return std::nullopt;
     }
-    // Eight hexadecimal digits give the 32-bit pattern, sign included.
+    // A 32-bit pattern reads with its sign bit (0xFFFFFFFF is -1).
     if (n > INT_MAX) n -= (1LL << 32);
     return static_cast<int>(negative ? -n : n);
   }

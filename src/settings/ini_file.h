@@ -15,8 +15,9 @@ namespace orniva {
 // lines without "=") is kept as it is and written back in its place.
 //
 // Values are strings taken as they stand after the "=" (surrounding blanks
-// removed); integers are decimal with an optional sign, and decimals are
-// stored as integers scaled by a factor given with each key.
+// removed); integers are decimal with an optional sign (or "0x", "0o", "0b"
+// prefixed), and decimals are stored as integers scaled by a factor given
+// with each key.
 class IniFile {
  public:
   // An empty file at path (nothing is read yet).
@@ -43,9 +44,11 @@ class IniFile {
   bool HasKey(std::string_view section, std::string_view key) const;
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;
-  // The leading decimal integer of the value (blanks, then an optional sign,
-  // then digits; what follows the digits is ignored). A missing key, a value
-  // without digits or one outside the int range gives defaultValue.
+  // The leading integer of the value: blanks, an optional sign, then decimal
+  // digits, or hexadecimal, octal or binary ones after "0x", "0o" or "0b";
+  // what follows the digits is ignored. A missing key, a value without
+  // digits or one outside the int range (32 bits for the prefixed ones)
+  // gives defaultValue.
   int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
@@ -103,7 +106,7 @@ class IniFile {
   std::set<std::string>* asked_ = nullptr;
 };
 
-// The leading decimal integer of a value as ReadInteger takes it, or
+// The leading integer of a value as ReadInteger takes it, or
 // nothing when it has none or it is outside the int range.
 std::optional<int> ParseProfileInteger(std::string_view text);
 

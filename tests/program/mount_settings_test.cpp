@@ -43,7 +43,8 @@ std::vector<std::string> Snapshot(const TFRM_Pref& p) {
        {&p.CKB_GOTO_InverseAD, &p.CKB_GOTO_InverseDEC, &p.CKB_GUIDE_InverseAD,
         &p.CKB_GUIDE_InverseDEC, &p.CKB_InverseAD_Carte, &p.CKB_InverseDEC_Carte,
         &p.CKB_Fin_GOTO_Afficher_Message, &p.CKB_Fin_Goto_Jouer_un_son,
-        &p.CKB_Fin_GOTO_ExecuteScript, &p.CKB_Correct_Sid})
+        &p.CKB_Fin_GOTO_ExecuteScript, &p.CKB_Correct_Sid, &p.CKB_Correct_Ouest, &p.CKB_Correct_Est,
+        &p.CKB_Correct_Nord, &p.CKB_Correct_Sud})
     add(*c, c->Checked() ? "1" : "0");
   for (const RadioButton* r :
        {&p.RDB_Aucun, &p.RDB_LX200, &p.RDB_ASCOM, &p.RDB_Ruvena, &p.RDB_Marvane, &p.RDB_Telkor,
@@ -72,7 +73,8 @@ TEST_F(MountSettings, KeysOfTheFileSetTheMountPreferences) {
          "[Vitesse_Moteur.Lent]\nAG_Vitesse_Est=1000\n"
          "[Vitesse_Moteur.Rapide]\nAG_Tps_Inertie_AD=40\nAG_Prc_Inertie_Dec=35\nAG_Jeu_AD=70\n"
          "AG_Jeu_Dec=0\nAG_Vitesse_Est=16500\nAG_Vitesse_Ouest=14250\nAG_Vitesse_Nord=7500\n"
-         "CKB_Correct_SID=0\nAG_Choix_Tps_Inertie_Dec=0\nAG_Choix_Prc_Inertie_Dec=1\n";
+         "CKB_Correct_SID=0\nAG_Choix_Tps_Inertie_Dec=0\nAG_Choix_Prc_Inertie_Dec=1\n"
+         "CKB_Correct_Nord=0\nCKB_Correct_Sud=0\n";
   auto program = Start();
   const TFRM_Pref& p = program->Get<TFRM_Pref>();
   EXPECT_EQ(p.CBX_AG_PortSerie.Text(), "       COM3");
@@ -116,6 +118,11 @@ TEST_F(MountSettings, KeysOfTheFileSetTheMountPreferences) {
   // Speeds are kept ×1000; without the sidereal correction they are the
   // effective speeds.
   EXPECT_FALSE(p.CKB_Correct_Sid.Checked());
+  // The set says which directions the guiding corrects.
+  EXPECT_TRUE(p.CKB_Correct_Ouest.Checked());
+  EXPECT_TRUE(p.CKB_Correct_Est.Checked());
+  EXPECT_FALSE(p.CKB_Correct_Nord.Checked());
+  EXPECT_FALSE(p.CKB_Correct_Sud.Checked());
   EXPECT_DOUBLE_EQ(p.EffectiveSpeed(kEast), 16.5);
   EXPECT_DOUBLE_EQ(p.EffectiveSpeed(kWest), 14.25);
   EXPECT_DOUBLE_EQ(p.EffectiveSpeed(kNorth), 7.5);
@@ -162,6 +169,7 @@ TEST_F(MountSettings, WhatIsChangedIsWrittenAtTheCloseAndReadAtTheNextStart) {
   p.SPED_Pourcent_Inertie_AD.SetValue(45);
   p.RDB_Pourcent_Inertie_AD.Click();
   p.CKB_Correct_Sid.SetChecked(false);
+  p.CKB_Correct_Est.SetChecked(false);
   const std::vector<std::string> before = Snapshot(p);
   program->Shutdown();
   const std::string ini = Ini();
@@ -170,7 +178,8 @@ TEST_F(MountSettings, WhatIsChangedIsWrittenAtTheCloseAndReadAtTheNextStart) {
         "TNI_Nord_Activevalue=0", "Guide_Ruvena=1", "Aucun=0", "Guide_TemmaPC=0", "[Focus]",
         "AG_Focus_StopBits=1", "Focus_LX200=1", "[GOTOManagement]",
         "CKB_Fin_GOTO_Jouer_un_Son.Checked=1", "[Vitesse_Moteur.Guidage]", "AG_Vitesse_Ouest=7521",
-        "AG_Choix_Prc_Inertie_AD=1", "CKB_Correct_SID=0"})
+        "AG_Choix_Prc_Inertie_AD=1", "CKB_Correct_SID=0", "CKB_Correct_Est=0",
+        "CKB_Correct_Ouest=1"})
     EXPECT_NE(ini.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << ini;
 
   program.reset();

@@ -9,6 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "acquisition/bmp_file.h"
+#include "acquisition/file_commands.h"
+#include "acquisition/image_file.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "core/virtual_event_loop.h"
 #include "processing/tfrm_tool_images.h"
@@ -252,7 +255,7 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
       << "[Deutsch]\nFRM_Tool_Images.Caption=Bilder\n"
          "TBS_Select_Images.Caption=Auswahl\nTBS_Select_Image.Caption=Bildauswahl\n"
          "MNU_Binning.Caption=Pixelbinning\nParite1=Ungerade\nMSG_Cannot_Start_Cam1=Kamera #\n"
-         "CKB_Debug.Hint=Protokoll\n";
+         "CKB_Debug.Hint=Protokoll f\xC3\xBChren\n";  // UTF-8
   // Written by an older editor: Latin-1.
   std::ofstream(dir / "Lang_Francais.ini") << "[Francais]\nFRM_Tool_Images.Caption=R\xE9glages\n";
   std::ofstream(dir / "Orniva.ini") << "[Prefs]\nLangue=Deutsch\n[Autoguide]\nAG_Parite=1\n";
@@ -268,7 +271,7 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
   EXPECT_EQ(program->Cameras().Cam2.MNU_Binning.Caption(), "Pixelbinning");
   EXPECT_EQ(pref.CBX_AG_Parite.Items()[1], "Ungerade");
   EXPECT_EQ(pref.CBX_AG_Parite.ItemIndex(), 1);
-  EXPECT_EQ(pref.MiseAuPoint.CKB_Debug.Hint(), "Protokoll");
+  EXPECT_EQ(pref.MiseAuPoint.CKB_Debug.Hint(), "Protokoll f\xC3\xBChren");
   EXPECT_EQ(program->Cameras().MSG_Cannot_Start_Cam1, "Kamera #");
   // The other language gives back the French texts it does not name.
   pref.Langue.CBX_Langue.SelectFromUser(1);
@@ -367,6 +370,37 @@ TEST_F(StartDirectory, OpticsProfilesAreChosenAddedSavedAndErased) {
   }
   EXPECT_EQ(Ini().find("[Optique.Lunette]"), std::string::npos) << Ini();
   EXPECT_NE(Ini().find("[Optique.C8]"), std::string::npos);
+}
+
+// A camera profile chosen in the list is loaded: its pixel size gives the
+// image scale at once and its raw-colour pattern reaches the main window;
+// the current one is kept by name for the next start.
+TEST_F(StartDirectory, CameraProfilesSetTheImageScaleAndTheRawPattern) {
+  std::ofstream(dir / "Orniva.ini") << "[Prefs]\nCamera_Courante=Grand\n"
+                                       "[Camera.Grand]\nLarg_Pix=11200\nHaut_Pix=11200\n"
+                                       "[Camera.Petit]\nLarg_Pix=2800\nHaut_Pix=2800\n"
+                                       "CKB_RAW.Checked=1\nRDB_RAWMode_1.Checked=0\n"
+                                       "RDB_RAWMode_3.Checked=1\n";
+  {
+    auto program = Start();
+    PrefCameraPage& c = program->Get<TFRM_Pref>().Camera;
+    ASSERT_EQ(c.CBX_Camera.Items(), (std::vector<std::string>{"Grand", "Petit"}));
+    EXPECT_EQ(c.CBX_Camera.Text(), "Grand");
+    EXPECT_EQ(c.TNI_Larg_Pix.Value(), 11.2);
+    EXPECT_FALSE(c.CKB_Raw.Checked());
+    // 2.8 um at 2000 mm.
+    c.CBX_Camera.SelectFromUser(1);
+    EXPECT_NEAR(program->Measures().TNI_Echantillonnage.Value(), 0.2888, 0.0001);
+    EXPECT_TRUE(c.CKB_Raw.Checked());
+    EXPECT_EQ(program->Main().Inputs.RawPattern(), 3);
+    c.CBX_Camera.SelectFromUser(0);
+    EXPECT_NEAR(program->Measures().TNI_Echantillonnage.Value(), 1.1551, 0.0001);
+    c.CBX_Camera.SelectFromUser(1);
+  }
+  EXPECT_NE(Ini().find("Camera_Courante=Petit"), std::string::npos) << Ini();
+  auto program = Start();
+  EXPECT_EQ(program->Get<TFRM_Pref>().Camera.TNI_Larg_Pix.Value(), 2.8);
+  EXPECT_EQ(program->Main().Inputs.RawPattern(), 3);
 }
 
 }  // namespace
@@ -491,6 +525,24 @@ TEST_F(StartDirectory, WrittenSettingsReadTheSameInPythonsConfigparser) {
     ++compared;
   }
   EXPECT_GT(compared, 100);
+}
+
+// The "Image" open dialog starts where the last image was opened, from one
+// run to the next; the first run starts in the start directory.
+TEST_F(StartDirectory, TheImageFolderOfTheOpenDialogIsKept) {
+  const fs::path night = dir / "nuit";
+  fs::create_directory(night);
+  ASSERT_TRUE(WriteFileBytes((night / "m42.bmp").string(), EncodeBmp(Image(8, 6))).Ok());
+  {
+    auto program = Start();
+    EXPECT_EQ(fs::path(program->Files().LastDirectory()), dir);
+    dialogs.QueueFiles({(night / "m42.bmp").string()});
+    program->Files().SPDB_Ouvrir.Click();
+  }
+  EXPECT_NE(Ini().find("Dernier_Repertoire_ouvert=" + night.string() + "\n"), std::string::npos)
+      << Ini();
+  auto program = Start();
+  EXPECT_EQ(program->Files().LastDirectory(), night.string());
 }
 
 // Section [Exposure]: the long-exposure preferences and the window's

@@ -201,10 +201,11 @@ TEST_F(SettingsRoundTrip, EveryKeptControlAndWindowPlaceComesBackAfterARestart) 
   // Every key written is one the walk reached, or one that follows from
   // others or from the hardware found.
   const std::set<std::string> derived = {
-      "autoguide/guide_temmapc",      // an interface not offered here: always 0
-      "exposure/lastechantillonage",  // the sampling, from optics and camera
-      "exposure/lastvideowidth",      // the last frame width a camera gave
-      "windows/frm_alv_windowstate",  // the main window's state
+      "autoguide/guide_temmapc",          // an interface not offered here: always 0
+      "exposure/lastechantillonage",      // the sampling, from optics and camera
+      "exposure/lastvideowidth",          // the last frame width a camera gave
+      "prefs/dernier_repertoire_ouvert",  // the folder of the last image opened
+      "windows/frm_alv_windowstate",      // the main window's state
       // The GOTO origin and destination, set by buttons (their own test).
       "carte/origine_ra",
       "carte/origine_dec",

@@ -101,7 +101,7 @@ TEST(IniFileRead, QuotesSectionBlanksAndAccentedNames) {
   EXPECT_EQ(f.ReadString("Reglages", "Etoile", "x"), "x");  // accents still count
 }
 
-TEST(IniFileRead, IntegersTakeTheLeadingDecimalDigits) {
+TEST(IniFileRead, IntegersTakeTheLeadingDigits) {
   struct Case {
     const char* value;
     int expected;
@@ -117,8 +117,13 @@ TEST(IniFileRead, IntegersTakeTheLeadingDecimalDigits) {
       {"-", -1},
       {"0x10", 16},
       {"0xff", 255},
-      {"0XFFFFFFFF", -1},  // the 32-bit pattern
+      {"0xFFFFFFFF", -1},  // the 32-bit pattern
+      {"-0x10", -16},
       {"0x", 0},
+      {"0XFF", 0},  // the prefix is lower case only
+      {"0o17", 15},
+      {"0b101", 5},
+      {"0b2", 0},
       {"0x1FFFFFFFF", -1},  // beyond 32 bits: unreadable
       {"2147483647", INT_MAX},
       {"-2147483648", INT_MIN},

@@ -4,11 +4,7 @@
 
 namespace orniva {
 
-// The focus window and the windows of the detection actions and of the
-// reference image.
+// The focus window.
 ORNIVA_WINDOW_SHELL(TFRM_FWHM, "Mise au point");
-ORNIVA_WINDOW_SHELL(TFRM_Prg_Action, "Action à effectuer lors d'une detection");
-ORNIVA_WINDOW_SHELL(TFRM_PRG_Action_LS, "Action à effectuer lors de la perte d'etoile guide");
-ORNIVA_WINDOW_SHELL(TFRM_ImgRef, "Image de référence");
 
 }  // namespace orniva

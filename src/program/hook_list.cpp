@@ -5,7 +5,10 @@
 #include "acquisition/tfrm_play_control.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/tfrm_scr_cmd.h"
+#include "processing/tfrm_detect_mvt.h"
+#include "processing/tfrm_img_ref.h"
 #include "processing/tfrm_info.h"
+#include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
 #include "telescope/tfrm_com_trafic.h"
@@ -36,7 +39,10 @@ static_assert(HookCount<MeasureHooks>() == 7);
 static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
 static_assert(HookCount<SequencerHooks>() == 20);
-static_assert(HookCount<LongExposureHooks>() == 11);
+static_assert(HookCount<LongExposureHooks>() == 12);
+static_assert(HookCount<MotionHooks>() == 7);
+static_assert(HookCount<LostStarHooks>() == 5);
+static_assert(HookCount<FishEyeHooks>() == 2);
 
 }  // namespace
 
@@ -283,7 +289,29 @@ std::vector<HookState> ListHooks(Program& p) {
   LE(Message);
   LE(SaveWorkingFile);
   LE(ImageMode);
+  LE(ExposureEnded);
 #undef LE
+  const MotionHooks& mvt = p.Get<TFRM_Detect_Mvt>().Hooks;
+#define MV(field) ORNIVA_HOOK(out, "MotionHooks", mvt, field)
+  MV(LiveFrame);
+  MV(SequencerRunning);
+  MV(StartSequencer);
+  MV(StopSequencer);
+  MV(LongExposure);
+  MV(PlaySound);
+  MV(Message);
+#undef MV
+  const LostStarHooks& ls = p.Get<TFRM_PRG_Action_LS>().Hooks;
+#define LS(field) ORNIVA_HOOK(out, "LostStarHooks", ls, field)
+  LS(SoundsDirectory);
+  LS(ScriptsDirectory);
+  LS(PlaySound);
+  LS(StopTracking);
+  LS(RunScript);
+#undef LS
+  ORNIVA_HOOK(out, "FishEyeHooks", tools.Merlans.Hooks, Rerun);
+  ORNIVA_HOOK(out, "FishEyeHooks", tools.Merlans.Hooks, Message);
+  ORNIVA_HOOK(out, "TFRM_ImgRef", p.Get<TFRM_ImgRef>(), DefineReference);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include "acquisition/tfrm_alv.h"
 #include "automation/script_functions.h"
 #include "automation/tfrm_script.h"
+#include "processing/tfrm_detect_mvt.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
 #include "telescope/tfrm_longuepose.h"
@@ -39,6 +40,8 @@ std::vector<MessageText> MessageTexts(Program& program) {
       {"MSG_No_Guide_Frame", &longExposure.MSG_No_Guide_Frame},
       {"MSG_Not_Modified", &longExposure.MSG_Not_Modified},
       {"MSG_Mount_Busy", &longExposure.MSG_Mount_Busy},
+      {"MSG_Reference_Taille", &program.Get<TFRM_Detect_Mvt>().MSG_Reference_Taille},
+      {"MSG_Linearite_Refusee", &program.Get<TFRM_Tool_Images>().Merlans.MSG_Linearite_Refusee},
   };
 }
 

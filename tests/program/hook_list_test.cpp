@@ -25,13 +25,6 @@ const std::map<std::string, std::string> kPending = {
     {"TrackingLinks.FwhmMeasured", "focus aid"},
     {"TrackingLinks.FwhmSampleFull", "focus aid, autofocus"},
     // The sequencer.
-    // Fish-eye attenuation.
-    {"PipelineHooks.FishEye", "fish-eye attenuation"},
-    // Motion detection and its actions, the lost-star action.
-    {"PipelineHooks.DetectMotion", "motion detection"},
-    {"CameraHooks.ReferenceNotLoaded", "motion detection"},
-    {"TrackingLinks.StarLost", "lost-star action"},
-    {"TrackingLinks.ConfigureLostStar", "lost-star action"},
     // Guided operations.
     {"MeasureHooks.OnDefineDeclination", "guided operations"},
     {"PrefCameraPage.ComputePixelSize", "guided operations"},

@@ -51,7 +51,7 @@ BENCHMARK(BM_DetectMotion)->Unit(benchmark::kMillisecond);
 void BM_FishEyeAttenuate(benchmark::State& state) {
   const Image field = StarField(2, 0);
   Image picture = field;
-  std::vector<uint8_t> scratch;
+  FishEyeScratch scratch;
   for (auto _ : state) {
     state.PauseTiming();
     picture.Assign(field);

@@ -16,6 +16,13 @@ struct FishEyeSettings {
   int maxSize = 16;           // M: a run this long or longer is no star
 };
 
+// Buffers kept between calls: the row's copy and flags, and the powers of
+// the linearity.
+struct FishEyeScratch {
+  std::vector<uint8_t> row;
+  std::vector<double> powers;
+};
+
 // Removes the dark "ears" beside bright stars: on every row but the last,
 // each run of r bright pixels (brightness (r + g + b) div 3 >= Thigh) with
 // 2 < r < M is a star cross-section; the pixels darker than Tlow in a zone
@@ -25,8 +32,7 @@ struct FishEyeSettings {
 // row only; every value read comes from the row as it was before the row
 // was corrected. A zone that starts at column 0 takes column 0 as its
 // background. Returns false (and changes nothing) when L <= 1, which gives
-// no ramp. scratch holds the row copy between calls.
-bool FishEyeAttenuate(Image& picture, const FishEyeSettings& settings,
-                      std::vector<uint8_t>& scratch);
+// no ramp.
+bool FishEyeAttenuate(Image& picture, const FishEyeSettings& settings, FishEyeScratch& scratch);
 
 }  // namespace orniva

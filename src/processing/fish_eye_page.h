@@ -61,7 +61,7 @@ class FishEyePage {
   void SliderChanged(ScrollBar& slider, NumEdit& field, double step);
   void Rerun();
 
-  std::vector<uint8_t> scratch_;
+  FishEyeScratch scratch_;
   bool reading_ = false;
 };
 

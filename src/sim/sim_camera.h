@@ -73,11 +73,6 @@ class SimCamera {
   }
   bool Integrating() const { return fields_[0].integrating || fields_[1].integrating; }
   bool FieldIntegrating(int field) const { return fields_[field].integrating; }
-  // A cloud (or the dew cap's cover) in front of the telescope: no light
-  // from the sky objects reaches the sensor; the sky glow and the sensor's
-  // own signal stay.
-  void SetCovered(bool covered) { covered_ = covered; }
-  bool Covered() const { return covered_; }
   // Glow electrons per second at the amplifier's corner (row 0, last column).
   static constexpr double kAmplifierGlow = 4000;
 
@@ -115,7 +110,6 @@ class SimCamera {
   int64_t lastFrameMs_ = 0;
   FieldCharge fields_[2];  // odd, even
   bool amplifierOn_ = true;
-  bool covered_ = false;
   int64_t glowSince_ = 0;
   Image otherField_;
 };

@@ -97,7 +97,7 @@ TEST(FishEye, RampsBothZonesOfAStarRunAndLeavesTheLastRow) {
   // K = 0.8 and r = 5: D = Round(4.5) + 1 = 5 (half to even).
   Image image = StarRows(60, 5, 6);
   const Image before = image;
-  std::vector<uint8_t> scratch;
+  FishEyeScratch scratch;
   ASSERT_TRUE(FishEyeAttenuate(image, {}, scratch));
   for (int y = 0; y < 2; ++y) {
     SCOPED_TRACE(y);
@@ -126,7 +126,7 @@ class FishEyeUntouched : public ::testing::TestWithParam<UntouchedCase> {};
 TEST_P(FishEyeUntouched, LeavesThePicture) {
   Image image = StarRows(60, GetParam().run, 6);
   const Image before = image;
-  std::vector<uint8_t> scratch;
+  FishEyeScratch scratch;
   FishEyeAttenuate(image, GetParam().settings, scratch);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 60; ++x) ASSERT_EQ(image.Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FishEye, PixelsAboveTheShadowThresholdKeepTheirValueWhileTheRampGoesOn) {
   Image image = StarRows(60, 5, 6);
   image.SetPixel(16, 0, Rgb(150, 150, 150));  // k = 2 in the left zone
-  std::vector<uint8_t> scratch;
+  FishEyeScratch scratch;
   FishEyeAttenuate(image, {}, scratch);
   EXPECT_EQ(image.Pixel(16, 0).r, 150);
   EXPECT_EQ(image.Pixel(17, 0).r, RampAt(3, 5, 2.5, kShadow, kStar));
@@ -158,7 +158,7 @@ TEST(FishEye, RunsDoNotCarryOverFromOneRowToTheNext) {
   for (int x = 34; x < 40; ++x) image.SetPixel(x, 0, kWhite);
   for (int x = 0; x < 2; ++x) image.SetPixel(x, 1, kWhite);
   const Image before = image;
-  std::vector<uint8_t> scratch;
+  FishEyeScratch scratch;
   FishEyeAttenuate(image, {}, scratch);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 40; ++x) ASSERT_EQ(image.Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
@@ -170,7 +170,7 @@ TEST(FishEye, AZoneAtTheRowStartTakesColumnZeroAsBackground) {
   image.Fill(Rgb(kShadow, kShadow, kShadow));
   image.SetPixel(0, 0, Rgb(40, 40, 40));
   for (int x = 2; x < 7; ++x) image.SetPixel(x, 0, Rgb(kStar, kStar, kStar));
-  std::vector<uint8_t> scratch;
+  FishEyeScratch scratch;
   FishEyeAttenuate(image, {}, scratch);
   EXPECT_EQ(image.Pixel(0, 0).r, RampAt(1, 5, 2.5, 40, kStar));
   EXPECT_EQ(image.Pixel(1, 0).r, RampAt(2, 5, 2.5, 40, kStar));

@@ -16,6 +16,7 @@
 #include "processing/tfrm_prg_action.h"
 #include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_images.h"
+#include "telescope/mount_kernels.h"
 
 namespace orniva {
 namespace {
@@ -50,6 +51,8 @@ struct MotionRig : ::testing::Test {
     ASSERT_TRUE(rig.loop.RunUntil([&] { return !script.Interpreter().ScriptRunning(); }, 60000));
     ASSERT_EQ(script.Interpreter().LastError(), "");
   }
+  // The preferences' test button East, held: the mount moves the field.
+  void HoldEast(bool down) { rig.pref.TestButtonMouse(kEast, down); }
   int Saved() {
     rig.program.Get<TFRM_Tool_Images>().Sequenceur.Flush();
     return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
@@ -91,11 +94,13 @@ TEST_F(MotionRig, AGuidePulseStartsTheSequencerForItsFramesThenDetectionResumes)
   EXPECT_EQ(mvt.TNI_Diff_actuel.Value(), 0);
   EXPECT_EQ(Saved(), 0);
 
-  // A guide pulse east moves the stars: the sequencer records its three
-  // frames while detection rests, then stops.
-  RunScript("goto.move(wait,e,8)\n");
+  // A pulse east moves the stars: the sequencer records its three frames
+  // while detection rests, then stops.
+  HoldEast(true);
   ASSERT_TRUE(rig.loop.RunUntil([&] { return sequencer.Recording(); }, 5000));
+  HoldEast(false);
   EXPECT_TRUE(mvt.ActionPending());
+  EXPECT_FALSE(mvt.Armed());
   ASSERT_TRUE(rig.loop.RunUntil([&] { return !sequencer.Recording(); }, 10000));
   EXPECT_FALSE(mvt.ActionPending());
   EXPECT_EQ(Saved(), 3);
@@ -124,8 +129,10 @@ TEST_F(MotionRig, ASequenceTheOperatorStartedIsNeitherTakenOverNorStoppedByDetec
   ASSERT_TRUE(sequencer.Recording());
   // The field moves: its frames are saved, the sequence stays the
   // operator's.
-  RunScript("goto.move(wait,e,8)\n");
+  HoldEast(true);
   rig.loop.RunFor(1000);
+  HoldEast(false);
+  rig.loop.RunFor(300);
   EXPECT_GT(mvt.TNI_Diff_actuel.Value(), 0);
   EXPECT_FALSE(mvt.ActionPending());
   EXPECT_TRUE(sequencer.Recording());
@@ -142,7 +149,7 @@ TEST_F(MotionRig, TheLostStarActionRunsWhenACloudHidesTheGuideStar) {
   const fs::path sound = dir / "perdue.wav";
   std::ofstream(sound) << "RIFF";
   fs::create_directories(dir / "Scripts");
-  std::ofstream(dir / "Scripts" / "perdue.txt") << "message.show(Etoile perdue)\n";
+  std::ofstream(dir / "Scripts" / "perdue.txt") << "messagebox.show(\"Etoile perdue\")\n";
   rig.pref.Repertoires.EDT_Repertoire_Scripts.SetText((dir / "Scripts").string() + "/");
   rig.ClickStar();
   rig.suivi.BTN_Config_Lost_Star.Click();
@@ -162,7 +169,7 @@ TEST_F(MotionRig, TheLostStarActionRunsWhenACloudHidesTheGuideStar) {
   ASSERT_TRUE(rig.suivi.CKB_Suivi.Checked());
   EXPECT_TRUE(rig.program.RecordingSound().Played().empty());
 
-  rig.observatory->Camera().SetCovered(true);
+  rig.observatory->Sky().SetClouded(true);
   rig.loop.RunFor(2000);
   EXPECT_FALSE(rig.suivi.CKB_Suivi.Checked());
   EXPECT_EQ(rig.program.RecordingSound().Played(),
@@ -195,7 +202,8 @@ TEST_F(MotionRig, AFrameOfAnotherSizeDropsTheReferenceInsteadOfBeingCompared) {
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return l.find("(320 x 240 / 64 x 48)") != std::string::npos;
   })) << ::testing::PrintToString(lines);
-  EXPECT_EQ(rig.alv.Image3.Bitmap().Pixel(2, 2), Rgb(90, 90, 90));  // the frame passed
+  // The frame passed.
+  EXPECT_EQ(rig.program.Get<TFRM_Tool_Images>().PNL_Image_Selected.Color(), Rgb(0, 255, 0));
 }
 
 // "Appliquer la correction" attenuates the result page at once, as the
@@ -209,7 +217,7 @@ TEST_F(MotionRig, TheFishEyePageAttenuatesTheResultPage) {
   page.SCB_Taille_Max_Etoiles.SetPosition(40);  // Vega's core is wide
   const Image before = rig.alv.Image3.Bitmap();
   Image expected = before;
-  std::vector<uint8_t> scratch;
+  FishEyeScratch scratch;
   ASSERT_TRUE(FishEyeAttenuate(expected, page.Settings(), scratch));
   page.CKB_Merlan_Auto.SetChecked(true);
   const Image& after = rig.alv.Image3.Bitmap();

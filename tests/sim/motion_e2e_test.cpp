@@ -17,6 +17,7 @@
 #include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_images.h"
 #include "telescope/mount_kernels.h"
+#include "telescope/tfrm_longuepose.h"
 
 namespace orniva {
 namespace {
@@ -235,6 +236,76 @@ TEST_F(MotionRig, TheFishEyePageAttenuatesTheResultPage) {
   const auto lines = rig.Messages();
   EXPECT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), page.MSG_Linearite_Refusee);
+}
+
+// The reference is taken at once when the unit changes and then by its
+// timer once "Ok" arms it; a period of 0 arms nothing.
+TEST_F(MotionRig, TheReferenceFollowsItsUnitAndItsTimer) {
+  EXPECT_FALSE(mvt.ReferenceLoaded());  // dropped by the camera's first start
+  reference.CKB_Def_ImgRef_Auto.SetChecked(true);
+  reference.SPED_Definir_toutes_les.SetValue(0);
+  reference.BTN_Ok.Click();
+  EXPECT_FALSE(reference.TMR_ImgRef.Running());
+  EXPECT_FALSE(mvt.ReferenceLoaded());
+  reference.CBX_Unite.SelectFromUser(1);  // "Minutes"
+  EXPECT_TRUE(mvt.ReferenceLoaded());
+  EXPECT_FALSE(reference.TMR_ImgRef.Running());
+
+  reference.SPED_Definir_toutes_les.SetValue(2);
+  reference.CBX_Unite.SelectFromUser(0);  // "Secondes"
+  reference.BTN_Ok.Click();
+  ASSERT_TRUE(reference.TMR_ImgRef.Running());
+  EXPECT_EQ(reference.TMR_ImgRef.Interval(), 2000);
+  const Image before = mvt.Reference();
+  rig.observatory->Sky().SetClouded(true);
+  rig.loop.RunFor(2100);
+  const Image& after = mvt.Reference();
+  int differing = 0;
+  for (int y = 0; y < after.Height(); ++y)
+    for (int x = 0; x < after.Width(); ++x) differing += after.Pixel(x, y) != before.Pixel(x, y);
+  EXPECT_GT(differing, 0);  // the clouded field is the reference now
+  reference.CKB_Def_ImgRef_Auto.SetChecked(false);
+  EXPECT_FALSE(reference.TMR_ImgRef.Running());
+}
+
+// With "Lancer une pose longue" the first frame with motion (a cloud hides
+// Vega) switches the modified camera's long-exposure mode on for one
+// exposure; detection then resumes.
+TEST(MotionLongExposure, TheActionExposesOnceThenDetectionResumes) {
+  VirtualEventLoop loop;
+  HeadlessDialogs dialogs;
+  Program program(loop, dialogs);
+  SimulatorSettings s = StillSky();
+  s.format = {320, 240};
+  SimulatedObservatory& observatory =
+      program.Simulator(std::string(ORNIVA_SHARED_DATA_DIR) + "/catalogs/", s);
+  program.UseSimulatedPorts();
+  TFRM_Pref& pref = program.Get<TFRM_Pref>();
+  pref.Camera.CKB_VestaMod.SetChecked(true);
+  program.Activate();
+  ASSERT_TRUE(StartSimulatedCamera(program, dialogs, 1, false));
+  loop.RunFor(1000);
+  auto& mvt = program.Get<TFRM_Detect_Mvt>();
+  auto& longExposure = program.Get<TFRM_Longuepose>();
+  longExposure.SPED_Vesta_Pose.SetValue(1000);
+  mvt.CKB_Detection_Mvt.SetChecked(true);
+  mvt.SCB_Seuil_Detection_Niveau.SetPosition(20);
+  mvt.SCB_Seuil_Detection_Nbre.SetPosition(5);
+  program.Get<TFRM_ImgRef>().BTN_Def_ImgRef_Manuel.Click();
+  mvt.CKB_Detection_Action.SetChecked(true);
+  program.Get<TFRM_Prg_Action>().CKB_Action_Pose_longue.SetChecked(true);
+  loop.RunFor(1000);
+  CheckBox& active = program.Main().CKB_Longuepose_Active;
+  EXPECT_FALSE(active.Checked());
+
+  observatory.Sky().SetClouded(true);
+  ASSERT_TRUE(loop.RunUntil([&] { return active.Checked(); }, 2000));
+  EXPECT_TRUE(mvt.ActionPending());
+  // One exposure, then the mode is off and detection runs again.
+  ASSERT_TRUE(loop.RunUntil([&] { return !active.Checked(); }, 3000));
+  EXPECT_FALSE(mvt.ActionPending());
+  EXPECT_TRUE(mvt.Armed());
+  program.Shutdown();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "processing/tfrm_detect_mvt.h"
 
+#include <initializer_list>
+
 #include "core/event_loop.h"
 #include "core/rounding.h"
 #include "processing/motion_detection.h"
@@ -9,7 +11,7 @@
 namespace orniva {
 namespace {
 
-constexpr Bgr kLoaded = Rgb(0, 255, 0);  // clLime
+constexpr Bgr kLoaded = Rgb(0, 255, 0);  // lime
 constexpr Bgr kNotLoaded = Rgb(255, 0, 0);
 
 }  // namespace
@@ -35,11 +37,7 @@ TFRM_Detect_Mvt::TFRM_Detect_Mvt(Application& app)
   SCB_Seuil_Detection_Nbre.SetSteps(1, 10);
   SCB_Seuil_Detection_Niveau.SetSteps(1, 10);
   CKB_Detection_Mvt.SetEnabled(false);
-  for (Control* c : std::initializer_list<Control*>{
-           &SCB_Seuil_Detection_Nbre, &TNI_Seuil_Detection_Nbre, &SCB_Seuil_Detection_Niveau,
-           &TNI_Seuil_Detection_Niveau, &TNI_Diff_actuel, &BTN_ImageRef, &CKB_Detection_Action,
-           &BTN_Def_Action})
-    c->SetEnabled(false);
+  EnableDetectionControls(false);
   ShowReferenceLoaded(false);
   CKB_Detection_Mvt.OnClick = [this] { CKB_Detection_MvtClick(); };
   // Moving a bar copies its position into the field; typing into a field
@@ -62,13 +60,17 @@ void TFRM_Detect_Mvt::SetWindows(TFRM_ImgRef& reference, TFRM_Prg_Action& action
   BTN_Def_Action.OnClick = [&actions] { actions.ShowOnScreen(); };
 }
 
-void TFRM_Detect_Mvt::CKB_Detection_MvtClick() {
-  const bool on = CKB_Detection_Mvt.Checked();
+void TFRM_Detect_Mvt::EnableDetectionControls(bool enabled) {
   for (Control* c : std::initializer_list<Control*>{
            &SCB_Seuil_Detection_Nbre, &TNI_Seuil_Detection_Nbre, &SCB_Seuil_Detection_Niveau,
            &TNI_Seuil_Detection_Niveau, &TNI_Diff_actuel, &BTN_ImageRef, &CKB_Detection_Action,
            &BTN_Def_Action})
-    c->SetEnabled(on);
+    c->SetEnabled(enabled);
+}
+
+void TFRM_Detect_Mvt::CKB_Detection_MvtClick() {
+  const bool on = CKB_Detection_Mvt.Checked();
+  EnableDetectionControls(on);
   // Switching detection off ends the sequence its action started; a
   // sequence the operator started goes on.
   if (!on && sequenceStarted_ && Hooks.SequencerRunning && Hooks.SequencerRunning() &&

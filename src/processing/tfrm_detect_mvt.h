@@ -91,6 +91,7 @@ class TFRM_Detect_Mvt : public Window {
 
  private:
   void ShowReferenceLoaded(bool loaded);
+  void EnableDetectionControls(bool enabled);
 
   TFRM_Prg_Action* actions_ = nullptr;
   Image reference_;

@@ -42,7 +42,13 @@ struct MotionRig : ::testing::Test {
     ASSERT_NE(rig.vega, nullptr);
     ASSERT_TRUE(rig.Start(GuideLink::Relays));
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    // The writer thread finishes the files of a sequence first.
+    sequencer.BTN_Arreter_Sauv.Click();
+    sequencer.Flush();
+    std::error_code error;
+    fs::remove_all(dir, error);
+  }
 
   // Runs script lines from the script window until the script ends.
   void RunScript(const std::string& text) {

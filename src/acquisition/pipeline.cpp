@@ -200,7 +200,7 @@ bool TFRM_Alv::Accept(bool& measured) {
   // 11b. Motion detection, or every frame is accepted.
   bool accepted = true;
   const MotionSetup motion = Ask(Inputs.Motion);
-  if (motion.armed && motion.levelThreshold > 0 && motion.countThreshold > 0) {
+  if (motion.armed) {
     Trace("motion detection");
     accepted = Hooks.DetectMotion ? Hooks.DetectMotion(motion.levelThreshold, motion.countThreshold)
                                   : true;

@@ -10,8 +10,10 @@ namespace orniva {
 
 class Picture;
 
-// Motion detection as the pipeline sees it: switched on with a reference
-// image loaded and no detection action pending, and its two thresholds.
+// Motion detection as the pipeline sees it: armed when switched on with a
+// reference image loaded, no detection action pending and both threshold
+// fields above 0 (a field of 0.5 arms it with a threshold of 0), and its two
+// thresholds.
 struct MotionSetup {
   bool armed = false;
   int levelThreshold = 0;

@@ -7,6 +7,7 @@
 #include "acquisition/sequencer.h"
 #include "processing/compose.h"
 #include "processing/curve.h"
+#include "processing/fish_eye_page.h"
 #include "processing/image_selection.h"
 #include "settings/ini_file.h"
 #include "ui/controls.h"
@@ -179,6 +180,10 @@ class TFRM_Tool_Images : public Window {
   Button BTN_Reset_equal{PNL_Courbes, "BTN_Reset_equal", "Reset"};
   Button BTN_Lire_Courbe{PNL_Courbes, "BTN_Lire_Courbe", "Lire..."};
   Button BTN_Ecrire_Courbe{PNL_Courbes, "BTN_Ecrire_Courbe", "Ecrire..."};
+
+  // "FishEye Att.": the attenuation of the ears beside bright stars.
+  TabSheet TBS_Merlan{PGC_Images, "TBS_Merlan", "FishEye Att."};
+  FishEyePage Merlans{TBS_Merlan};
 
   // "Enregistrement": the size of one saved page and the JPEG quality (the
   // sequence itself comes with the sequencer).

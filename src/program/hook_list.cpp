@@ -7,8 +7,11 @@
 #include "automation/tfrm_network.h"
 #include "automation/tfrm_planificateur.h"
 #include "automation/tfrm_scr_cmd.h"
+#include "processing/tfrm_detect_mvt.h"
 #include "processing/tfrm_fwhm.h"
+#include "processing/tfrm_img_ref.h"
 #include "processing/tfrm_info.h"
+#include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
 #include "telescope/tfrm_com_trafic.h"
@@ -41,10 +44,13 @@ static_assert(HookCount<ObjectActionHooks>() == 4);
 static_assert(HookCount<PlannerHooks>() == 1);
 static_assert(HookCount<TcpLink::Events>() == 8);
 static_assert(HookCount<SequencerHooks>() == 20);
-static_assert(HookCount<LongExposureHooks>() == 11);
 static_assert(HookCount<SelectionHooks>() == 7);
 static_assert(HookCount<FocusAidHooks>() == 5);
 static_assert(HookCount<FocusPageLinks>() == 5);
+static_assert(HookCount<LongExposureHooks>() == 12);
+static_assert(HookCount<MotionHooks>() == 7);
+static_assert(HookCount<LostStarHooks>() == 5);
+static_assert(HookCount<FishEyeHooks>() == 2);
 
 }  // namespace
 
@@ -312,6 +318,7 @@ std::vector<HookState> ListHooks(Program& p) {
   LE(Message);
   LE(SaveWorkingFile);
   LE(ImageMode);
+  LE(ExposureEnded);
 #undef LE
   const SelectionHooks& se = tools.Selection.Hooks;
 #define SE(field) ORNIVA_HOOK(out, "SelectionHooks", se, field)
@@ -339,6 +346,27 @@ std::vector<HookState> ListHooks(Program& p) {
   FP(SelectionBoxEnabled);
   FP(ShowLargeWindow);
 #undef FP
+  const MotionHooks& mvt = p.Get<TFRM_Detect_Mvt>().Hooks;
+#define MV(field) ORNIVA_HOOK(out, "MotionHooks", mvt, field)
+  MV(LiveFrame);
+  MV(SequencerRunning);
+  MV(StartSequencer);
+  MV(StopSequencer);
+  MV(LongExposure);
+  MV(PlaySound);
+  MV(Message);
+#undef MV
+  const LostStarHooks& ls = p.Get<TFRM_PRG_Action_LS>().Hooks;
+#define LS(field) ORNIVA_HOOK(out, "LostStarHooks", ls, field)
+  LS(SoundsDirectory);
+  LS(ScriptsDirectory);
+  LS(PlaySound);
+  LS(StopTracking);
+  LS(RunScript);
+#undef LS
+  ORNIVA_HOOK(out, "FishEyeHooks", tools.Merlans.Hooks, Rerun);
+  ORNIVA_HOOK(out, "FishEyeHooks", tools.Merlans.Hooks, Message);
+  ORNIVA_HOOK(out, "TFRM_ImgRef", p.Get<TFRM_ImgRef>(), DefineReference);
   return out;
 }
 

@@ -28,6 +28,7 @@ void ConnectMenus(const MenuWindows& w) {
   alv.MNU_Images_Enregistrement.OnClick =
       ShowPage(tools, tools.PGC_Images, tools.TBS_Enregistrement);
   alv.MNU_Images_Information.OnClick = Show(w.info);
+  alv.MNU_Images_Oreilles.OnClick = ShowPage(tools, tools.PGC_Images, tools.TBS_Merlan);
   TFRM_Tool_Affichage& display = w.display;
   PageControl& displayPages = display.PGC_Affichage;
   alv.MNU_Affichage_Reticule.OnClick = ShowPage(display, displayPages, display.TBS_Reticule);
@@ -54,10 +55,8 @@ void ConnectMenus(const MenuWindows& w) {
   alv.MNU_ErrPeriod.OnClick = Show(w.periodicError);
   // Items whose window page or operation is not there yet stay greyed
   // rather than do nothing.
-  for (MenuItem* item : {&alv.MNU_Images_Oreilles, &alv.MNU_TailleOrientCapt, &alv.MNU_Decl_Etoile,
-                         &alv.MNU_Collimation})
+  for (MenuItem* item : {&alv.MNU_TailleOrientCapt, &alv.MNU_Decl_Etoile, &alv.MNU_Collimation})
     if (!item->OnClick) item->SetEnabled(false);
-  alv.SPDB_Oreilles.SetEnabled(alv.MNU_Images_Oreilles.Enabled());
 }
 
 }  // namespace orniva

@@ -5,6 +5,7 @@
 #include "automation/script_functions.h"
 #include "automation/tfrm_planificateur.h"
 #include "automation/tfrm_script.h"
+#include "processing/tfrm_detect_mvt.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
 #include "telescope/tfrm_longuepose.h"
@@ -55,6 +56,8 @@ std::vector<MessageText> MessageTexts(Program& program) {
       {"MSG_Planif_PNombre", &planner.MSG_Planif_PNombre},
       {"MSG_Planif_PPrefixe", &planner.MSG_Planif_PPrefixe},
       {"MSG_Planif_Nom", &planner.MSG_Planif_Nom},
+      {"MSG_Reference_Taille", &program.Get<TFRM_Detect_Mvt>().MSG_Reference_Taille},
+      {"MSG_Linearite_Refusee", &program.Get<TFRM_Tool_Images>().Merlans.MSG_Linearite_Refusee},
   };
 }
 

@@ -16,9 +16,11 @@
 #include "platform/desktop_open.h"
 #include "platform/indi_telescope.h"
 #include "platform/v4l2_source.h"
-#include "processing/shell_windows.h"
 #include "processing/tfrm_detect_mvt.h"
 #include "processing/tfrm_fwhm.h"
+#include "processing/tfrm_img_ref.h"
+#include "processing/tfrm_prg_action.h"
+#include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_mesures.h"
 #include "program/camera_wiring.h"
 #include "program/compositor_wiring.h"
@@ -29,6 +31,7 @@
 #include "program/measure_wiring.h"
 #include "program/menu_wiring.h"
 #include "program/message_texts.h"
+#include "program/motion_wiring.h"
 #include "program/network_wiring.h"
 #include "program/pipeline_wiring.h"
 #include "program/planner_wiring.h"
@@ -185,6 +188,9 @@ void Program::Connect() {
   ConnectSelectionAndFocus({alv, tools, display, Get<TFRM_FWHM>(), suivi, pref,
                             [this]() -> SoundPlayer& { return *sound_; },
                             [this](const std::string& key) { return language_.Text(key, key); }});
+  ConnectMotionDetection({alv, Get<TFRM_Detect_Mvt>(), Get<TFRM_ImgRef>(), Get<TFRM_Prg_Action>(),
+                          Get<TFRM_PRG_Action_LS>(), tools, suivi, longExposure, pref, *cameras_,
+                          *message_, script, [this]() -> SoundPlayer& { return *sound_; }});
   files_->Hooks.JpegQuality = [&tools] { return tools.SPED_Qualite_Jpeg.Value(); };
   // A file source ends a running integration; a cancelled open dialog ends
   // the script that asked for it.

@@ -6,6 +6,7 @@
 #include "automation/tfrm_network.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/long_exposure_wiring.h"
 #include "program/mount_settings.h"
@@ -55,6 +56,8 @@ void Program::LoadSettings(const std::string& path) {
                          Get<TFRM_Tool_Affichage>(), Get<TFRM_Tool_Images>());
   ReadTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
   ReadSelectionSettings(file, Get<TFRM_Pref>());
+  Get<TFRM_PRG_Action_LS>().ReadSettings(file);
+  Get<TFRM_Tool_Images>().Merlans.ReadSettings(file);
   ReadMountSettings(file, Get<TFRM_Pref>());
   ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
   ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
@@ -91,6 +94,8 @@ void Program::SaveSettings() {
                             Get<TFRM_Tool_Images>());
     WriteTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
     WriteSelectionSettings(file, Get<TFRM_Pref>());
+    Get<TFRM_PRG_Action_LS>().WriteSettings(file);
+    Get<TFRM_Tool_Images>().Merlans.WriteSettings(file);
     WriteWindowPlacements(file, app_);
     // The language by its name: the list's order changes with the files.
     // Without language files the choice read at start stays.

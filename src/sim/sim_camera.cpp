@@ -36,6 +36,7 @@ bool SimCamera::SetFormat(const SimFormat& format) {
 
 std::vector<SimPointing> SimCamera::Sweep(int64_t fromMs, int64_t toMs) const {
   std::vector<SimPointing> trail;
+  if (sky_.Clouded()) return trail;  // no sky object shines through
   const int64_t span = std::max<int64_t>(0, toMs - fromMs);
   const int steps =
       static_cast<int>(std::clamp<int64_t>((span + kSweepStepMs - 1) / kSweepStepMs, 1, kMaxSweep));

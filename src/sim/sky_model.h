@@ -95,6 +95,10 @@ class SkyModel {
   void SetParameters(const SkyParameters& parameters) { parameters_ = parameters; }
   const SimOptics& Optics() const { return optics_; }
   void SetOptics(const SimOptics& optics) { optics_ = optics; }
+  // A cloud in front of the field: the cameras see no star or deep-sky
+  // object, only the sky glow and their own signal.
+  bool Clouded() const { return clouded_; }
+  void SetClouded(bool clouded) { clouded_ = clouded; }
 
   // Pixel position of a sky position in a width × height frame. False when
   // the position is on the far side of the sky.
@@ -124,6 +128,7 @@ class SkyModel {
   const Catalogues& catalogues_;
   SkyParameters parameters_;
   SimOptics optics_;
+  bool clouded_ = false;
   mutable std::vector<float> transmission_;
   mutable SkyParameters transmissionFor_;
   mutable int transmissionWidth_ = 0, transmissionHeight_ = 0;

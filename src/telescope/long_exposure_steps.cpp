@@ -89,6 +89,7 @@ void TFRM_Longuepose::EndExposure() {
     shiftWait_ = true;
     correctionSeen_ = false;
   }
+  if (Hooks.ExposureEnded) Hooks.ExposureEnded();
   if (!complete) return;
   // The exposure count: a counted series stops after its last exposure.
   const int count = SPED_Nb_Poses.Value();
@@ -166,6 +167,7 @@ void TFRM_Longuepose::GuideReadOut() {
   guide_->SetInterval(interposeMs_);
   guidePhase_ = true;
   guide_->Start();
+  if (Hooks.ExposureEnded) Hooks.ExposureEnded();
 }
 
 void TFRM_Longuepose::RetryGuideReadOut() {

@@ -41,6 +41,9 @@ struct LongExposureHooks {
   std::function<std::string(const Image& image, const std::string& name)> SaveWorkingFile;
   // Closing the window: the image camera goes back to image mode.
   std::function<void()> ImageMode;
+  // An exposure or a guide exposure was read out (an exposure that motion
+  // detection started ends the long-exposure mode here).
+  std::function<void()> ExposureEnded;
 };
 
 // The long-exposure window "Longue Pose". A camera modified for long

@@ -89,7 +89,7 @@ TEST_F(PipelineFixture, AFrameMotionDetectionRejectsLeavesTheResultPageAlone) {
   };
   const Case cases[] = {{true, 10, 5, false, false},
                         {true, 10, 5, true, true},
-                        {true, 0, 5, false, true},  // a threshold at 0: no detection
+                        {true, 0, 5, true, true},  // a field of 0.5: threshold 0
                         {false, 10, 5, false, true}};
   for (const Case& c : cases) {
     alv.Image3.Bitmap().Fill({1, 2, 3});
@@ -103,7 +103,7 @@ TEST_F(PipelineFixture, AFrameMotionDetectionRejectsLeavesTheResultPageAlone) {
     EXPECT_EQ(Deliver(1, {80, 80, 80}), c.accepted);
     EXPECT_EQ(verdicts, std::vector<bool>{c.accepted});
     EXPECT_EQ(alv.Image3.Bitmap().Pixel(0, 0), (c.accepted ? Bgr{80, 80, 80} : Bgr{1, 2, 3}));
-    EXPECT_EQ(asked.size(), c.armed && c.level > 0 ? 1u : 0u);
+    EXPECT_EQ(asked.size(), c.armed ? 1u : 0u);
   }
 }
 

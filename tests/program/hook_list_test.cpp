@@ -19,13 +19,6 @@ const std::map<std::string, std::string> kPending = {
     // The automatic focuser reads the focus aid's averaged FWHM.
     {"FocusAidHooks.FwhmForFocuser", "automatic focuser"},
     // The sequencer.
-    // Fish-eye attenuation.
-    {"PipelineHooks.FishEye", "fish-eye attenuation"},
-    // Motion detection and its actions, the lost-star action.
-    {"PipelineHooks.DetectMotion", "motion detection"},
-    {"CameraHooks.ReferenceNotLoaded", "motion detection"},
-    {"TrackingLinks.StarLost", "lost-star action"},
-    {"TrackingLinks.ConfigureLostStar", "lost-star action"},
     // Guided operations.
     {"MeasureHooks.OnDefineDeclination", "guided operations"},
     {"PrefCameraPage.ComputePixelSize", "guided operations"},

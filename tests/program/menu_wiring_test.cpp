@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"MNU_Images_Selection", "TFRM_Tool_Images", "TBS_Select_Images"},
         MenuCase{"MNU_Images_Enregistrement", "TFRM_Tool_Images", "TBS_Enregistrement"},
         MenuCase{"MNU_Images_Information", "TFRM_Info", nullptr},
+        MenuCase{"MNU_Images_Oreilles", "TFRM_Tool_Images", "TBS_Merlan"},
         MenuCase{"MNU_Affichage_Reticule", "TFRM_Tool_Affichage", "TBS_Reticule"},
         MenuCase{"MNU_Affichage_Rafraichissement", "TFRM_Tool_Affichage", "TBS_Rafraichissement"},
         MenuCase{"MNU_Affichage_Zones", "TFRM_Tool_Affichage", "TBS_Zones"},
@@ -187,12 +188,11 @@ TEST(MainWindowWalk, EveryItemAndButtonDoesSomethingOrIsGreyed) {
     }
   }
   EXPECT_EQ(idle, std::vector<std::string>{});
-  // Built with the fish-eye page, the guided operations, and a script.
+  // Built with the guided operations, and a script.
   EXPECT_EQ(greyed,
-            (std::vector<std::string>{"MNU_Collimation", "MNU_Decl_Etoile", "MNU_Images_Oreilles",
-                                      "MNU_TailleOrientCapt", "SPDB_Abort", "SPDB_Arreter_Script",
-                                      "SPDB_Executer", "SPDB_Executer_Script", "SPDB_Oreilles",
-                                      "SPDB_Pauser_Script"}));
+            (std::vector<std::string>{"MNU_Collimation", "MNU_Decl_Etoile", "MNU_TailleOrientCapt",
+                                      "SPDB_Abort", "SPDB_Arreter_Script", "SPDB_Executer",
+                                      "SPDB_Executer_Script", "SPDB_Pauser_Script"}));
   alv.MNU_Quitter.Click();
   EXPECT_FALSE(alv.Visible());
 }

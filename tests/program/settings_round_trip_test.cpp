@@ -211,6 +211,14 @@ TEST_F(SettingsRoundTrip, EveryKeptControlAndWindowPlaceComesBackAfterARestart) 
       "carte/origine_dec",
       "carte/destination_ra",
       "carte/destination_dec",
+      "autoguide/guide_temmapc",      // an interface not offered here: always 0
+      "exposure/lastechantillonage",  // the sampling, from optics and camera
+      "exposure/lastvideowidth",      // the last frame width a camera gave
+      "windows/frm_alv_windowstate",  // the main window's state
+      // The lost-star sound and script stay unchecked without a file to
+      // name (their own test chooses real files).
+      "autoguide/ls_ckb_jouer_un_son",
+      "autoguide/ls_ckb_executescript.checked",
   };
   std::set<std::string> unreached;
   for (const auto& [key, value] : keys) {

@@ -8,6 +8,7 @@
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
+#include "sky/tfrm_sky.h"
 #include "telescope/tfrm_com_trafic.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
@@ -37,6 +38,7 @@ static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
 static_assert(HookCount<SequencerHooks>() == 20);
 static_assert(HookCount<LongExposureHooks>() == 11);
+static_assert(HookCount<SkyHooks>() == 5);
 
 }  // namespace
 
@@ -247,6 +249,14 @@ std::vector<HookState> ListHooks(Program& p) {
   ORNIVA_HOOK(out, "RefreshControls", p.Get<TFRM_Tool_Affichage>().Rafraichissement, OnInterval);
   ORNIVA_HOOK(out, "CompositorImages", tools.Images, Sync);
   ORNIVA_HOOK(out, "ObjectActionHooks", p.Get<TFRM_ObjectAction>().Hooks, GotoFinished);
+  const SkyHooks& sky = p.Get<TFRM_Sky>().Hooks;
+#define SK(field) ORNIVA_HOOK(out, "SkyHooks", sky, field)
+  SK(CatalogueDirectory);
+  SK(ObjectPicked);
+  SK(Marks);
+  SK(ShowMessageLine);
+  SK(OpenPreferences);
+#undef SK
   const SequencerHooks& sq = tools.Sequenceur.Hooks;
 #define SQ(field) ORNIVA_HOOK(out, "SequencerHooks", sq, field)
   SQ(Picture);

@@ -37,6 +37,7 @@
 #include "program/script_wiring.h"
 #include "program/sequencer_wiring.h"
 #include "program/simulator_wiring.h"
+#include "program/sky_wiring.h"
 #include "program/status_wiring.h"
 #include "program/tracking_wiring.h"
 #include "sim/sim_frame_source.h"
@@ -165,6 +166,8 @@ void Program::Connect() {
   TFRM_ObjectAction& objectAction = Get<TFRM_ObjectAction>();
   objectAction.Connect(*mount_, pref);
   mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
+  ConnectSkyChart({alv, Get<TFRM_Sky>(), Get<TFRM_Recherche>(), pref, objectAction, *message_,
+                   mesures, display, *mount_});
   RegisterScriptCommands({script, alv, *cameras_, *files_, display, tools, suivi, mesures, info,
                           Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
                           Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),

@@ -11,9 +11,11 @@
 #include "program/night_colour_settings.h"
 #include "program/preference_settings.h"
 #include "program/program.h"
+#include "program/sky_wiring.h"
 #include "settings/ini_file.h"
 #include "settings/window_placements.h"
 #include "sim/simulator_settings.h"
+#include "sky/shell_windows.h"
 
 namespace orniva {
 
@@ -53,6 +55,7 @@ void Program::LoadSettings(const std::string& path) {
   ReadMountSettings(file, Get<TFRM_Pref>());
   ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
   ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
+  ReadSkySettings(file, Get<TFRM_Sky>(), Get<TFRM_Pref>());
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
   // The total focal length follows the optics read; the sampling keeps its
   // saved value until a camera starts or the optics change.
@@ -89,6 +92,7 @@ void Program::SaveSettings() {
                      language.ItemIndex() >= 0 ? language.Text() : languageSetting_);
     WriteMountSettings(file, Get<TFRM_Pref>());
     WriteLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
+    WriteSkySettings(file, Get<TFRM_Sky>(), Get<TFRM_Pref>());
     const std::string nightError =
         WriteNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
     if (!nightError.empty()) {

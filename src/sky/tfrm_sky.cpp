@@ -79,12 +79,17 @@ TFRM_Sky::TFRM_Sky(Application& app) : Window(app, "TFRM_Sky", "Carte Celeste") 
     if (b != MouseButton::Left) BuildPickList(x, y);
   };
   IMG_Ciel.OnMouseUp = [this](MouseButton b, unsigned, int x, int y) { ImageMouseUp(b, x, y); };
+  // The wheel turned away zooms in, towards the user out.
+  IMG_Ciel.OnMouseWheel = [this](int delta) {
+    if (delta > 0) ZoomIn();
+    if (delta < 0) ZoomOut();
+  };
   OnKeyDown = [this](int key, unsigned) { FormKeyDown(key); };
   OnShow = [this] { DrawChart(); };
   // A new size redraws the chart at that size.
   Subscribe([this] {
     const Bounds& b = GetBounds();
-    if (!Visible() || closing_) return;
+    if (!Visible() || closing_ || !drawn_) return;
     if (b.width - kFrameWidth != drawnWidth_ || b.height - kFrameHeight != drawnHeight_)
       DrawChart();
   });

@@ -119,10 +119,12 @@ void ReadSkySettings(const IniFile& file, TFRM_Sky& sky, TFRM_Pref& pref) {
   for (CheckBox* b : page.PlanetaryFilters()) box(*b);
   // The centre in arcseconds; files that only have the older keys give it
   // in thousandths of a radian.
-  double ra =
-      file.ReadInteger(kCarte, "PointRa", static_cast<int>(sky.ChartCentreRa() * 1000)) / 1000.0;
-  double dec =
-      file.ReadInteger(kCarte, "PointDec", static_cast<int>(sky.ChartCentreDec() * 1000)) / 1000.0;
+  double ra = file.ReadInteger(kCarte, "PointRa",
+                               static_cast<int>(std::lround(sky.ChartCentreRa() * 1000))) /
+              1000.0;
+  double dec = file.ReadInteger(kCarte, "PointDec",
+                                static_cast<int>(std::lround(sky.ChartCentreDec() * 1000))) /
+               1000.0;
   if (file.HasKey(kCarte, "CentreRa"))
     ra = file.ReadInteger(kCarte, "CentreRa", 0) * kRadianPerArcsec;
   if (file.HasKey(kCarte, "CentreDec"))
@@ -162,8 +164,8 @@ void WriteSkySettings(IniFile& file, const TFRM_Sky& sky, TFRM_Pref& pref) {
   for (const CheckBox* b : {&page.CKB_Gx_E, &page.CKB_Gx_S, &page.CKB_Gx_SB, &page.CKB_Gx_Ir})
     box(*b);
   for (const CheckBox* b : page.PlanetaryFilters()) box(*b);
-  file.WriteInteger(kCarte, "PointRa", static_cast<long long>(sky.ChartCentreRa() * 1000));
-  file.WriteInteger(kCarte, "PointDec", static_cast<long long>(sky.ChartCentreDec() * 1000));
+  file.WriteInteger(kCarte, "PointRa", std::llround(sky.ChartCentreRa() * 1000));
+  file.WriteInteger(kCarte, "PointDec", std::llround(sky.ChartCentreDec() * 1000));
   file.WriteInteger(kCarte, "CentreRa", std::llround(sky.ChartCentreRa() * kArcsecPerRadian));
   file.WriteInteger(kCarte, "CentreDec", std::llround(sky.ChartCentreDec() * kArcsecPerRadian));
   file.WriteInteger(kCarte, "Largeur", std::llround(sky.ChartFieldWidth() * 1000000));

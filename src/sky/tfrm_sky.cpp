@@ -50,6 +50,7 @@ std::string FormatHundredths(double value) {
 TFRM_Sky::TFRM_Sky(Application& app) : Window(app, "TFRM_Sky", "Carte Celeste") {
   SetStayOnTop(true);
   SetBounds({120, 80, 780 + kFrameWidth, 540 + kFrameHeight});
+  STB_Ciel.SetStatusBar(true);
   POPUP_SKY.SetPopup(true);
   IMG_Ciel.PopupMenu = &POPUP_SKY;
   Sky_MNU_Rechercher.SetShortCut("Ctrl+F");
@@ -169,8 +170,10 @@ void TFRM_Sky::DrawChart() {
   IMG_Ciel.Invalidate();
 }
 
+// Catalogues that could not be read are tried again when the operator shows
+// the chart, not at every move of the mount.
 void TFRM_Sky::RefreshIfShown() {
-  if (Visible() && !closing_) DrawChart();
+  if (Visible() && !closing_ && catalogues_.CataloguesLoaded()) DrawChart();
 }
 
 void TFRM_Sky::ZoomIn() {

@@ -103,7 +103,15 @@ TEST_F(SkyChartProgram, SearchRecentresTheChartOrSaysNotFound) {
   EXPECT_EQ(dialogs.History().back().caption, "Recherche SAO");
   EXPECT_NEAR(sky.ChartCentreDec() / kDeg, 41.27, 0.01);
   EXPECT_EQ(lines, (std::vector<std::string>{"Objet non trouvé", "Objet non trouvé"}));
-  // Escape closes without searching.
+  // Enter in the list searches; Escape closes without searching.
+  dialogs.QueueModal([](Window& w) {
+    auto& search = dynamic_cast<TFRM_Recherche&>(w);
+    search.CBX_Recherche.SetText("M57");
+    search.CBX_Recherche.PressEnter();
+  });
+  sky.Sky_MNU_Rechercher_Ciel_Profond.Click();
+  EXPECT_DOUBLE_EQ(sky.ChartCentreDec(), m57->DecRadians());
+  SearchDeepSky(sky, "NGC 224");
   dialogs.QueueModal([](Window& w) {
     auto& search = dynamic_cast<TFRM_Recherche&>(w);
     search.CBX_Recherche.SetText("M57");

@@ -1,6 +1,7 @@
 #include "sky/chart_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -19,11 +20,25 @@ struct Glyph {
   std::vector<uint8_t> coverage;
 };
 
-using GlyphKey = std::tuple<std::string, int, bool, char32_t>;
+// The glyphs of one font: ASCII in a table, the rest in a map.
+struct FontGlyphs {
+  std::array<std::unique_ptr<Glyph>, 128> ascii;
+  std::map<char32_t, Glyph> others;
+};
 
-std::map<GlyphKey, Glyph>& Glyphs() {
-  static std::map<GlyphKey, Glyph> glyphs;
-  return glyphs;
+using FontKey = std::tuple<std::string, int, bool>;
+
+FontGlyphs& GlyphsOf(const Font& font) {
+  static std::map<FontKey, FontGlyphs> fonts;
+  // Labels come one font at a time: the last one is looked up once.
+  static FontGlyphs* last = nullptr;
+  static FontKey lastKey;
+  if (last && std::get<1>(lastKey) == font.size && std::get<2>(lastKey) == font.bold &&
+      std::get<0>(lastKey) == font.name)
+    return *last;
+  lastKey = FontKey{font.name, font.size, font.bold};
+  last = &fonts[lastKey];
+  return *last;
 }
 
 // The next code point of a UTF-8 text and its bytes.
@@ -39,11 +54,7 @@ char32_t NextCodePoint(std::string_view s, size_t& i, std::string_view& bytes) {
   return cp;
 }
 
-const Glyph& GlyphOf(const Font& font, char32_t cp, std::string_view bytes) {
-  auto& glyphs = Glyphs();
-  GlyphKey key{font.name, font.size, font.bold, cp};
-  auto it = glyphs.find(key);
-  if (it != glyphs.end()) return it->second;
+Glyph Render(const Font& font, std::string_view bytes) {
   Glyph g;
   RenderedText text;
   std::string error;
@@ -56,7 +67,18 @@ const Glyph& GlyphOf(const Font& font, char32_t cp, std::string_view bytes) {
     if (!logged) Log("chart", LogLevel::Error, error);
     logged = true;
   }
-  return glyphs.emplace(std::move(key), std::move(g)).first->second;
+  return g;
+}
+
+const Glyph& GlyphOf(FontGlyphs& glyphs, const Font& font, char32_t cp, std::string_view bytes) {
+  if (cp < 128) {
+    std::unique_ptr<Glyph>& g = glyphs.ascii[cp];
+    if (!g) g = std::make_unique<Glyph>(Render(font, bytes));
+    return *g;
+  }
+  auto it = glyphs.others.find(cp);
+  if (it == glyphs.others.end()) it = glyphs.others.emplace(cp, Render(font, bytes)).first;
+  return it->second;
 }
 
 uint64_t StampKey(StampShape shape, int a, int b, int angle) {
@@ -152,10 +174,11 @@ void ChartRaster::DrawStamp(const ChartStamp& stamp, int x, int y, Bgr color) {
 
 void ChartRaster::Text(int x, int y, std::string_view utf8, const Font& font, Bgr color) {
   const int w = image_.Width(), h = image_.Height();
+  FontGlyphs& glyphs = GlyphsOf(font);
   for (size_t i = 0; i < utf8.size() && x < w;) {
     std::string_view bytes;
     const char32_t cp = NextCodePoint(utf8, i, bytes);
-    const Glyph& g = GlyphOf(font, cp, bytes);
+    const Glyph& g = GlyphOf(glyphs, font, cp, bytes);
     for (int row = 0; row < g.height; ++row) {
       const int py = y + row;
       if (py < 0 || py >= h) continue;

@@ -14,6 +14,7 @@
 #include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
+#include "sky/tfrm_sky.h"
 #include "telescope/tfrm_com_trafic.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
@@ -51,6 +52,7 @@ static_assert(HookCount<LongExposureHooks>() == 12);
 static_assert(HookCount<MotionHooks>() == 7);
 static_assert(HookCount<LostStarHooks>() == 5);
 static_assert(HookCount<FishEyeHooks>() == 2);
+static_assert(HookCount<SkyHooks>() == 5);
 
 }  // namespace
 
@@ -282,6 +284,14 @@ std::vector<HookState> ListHooks(Program& p) {
     EV(ClientError);
 #undef EV
   }
+  const SkyHooks& sky = p.Get<TFRM_Sky>().Hooks;
+#define SK(field) ORNIVA_HOOK(out, "SkyHooks", sky, field)
+  SK(CatalogueDirectory);
+  SK(ObjectPicked);
+  SK(Marks);
+  SK(ShowMessageLine);
+  SK(OpenPreferences);
+#undef SK
   const SequencerHooks& sq = tools.Sequenceur.Hooks;
 #define SQ(field) ORNIVA_HOOK(out, "SequencerHooks", sq, field)
   SQ(Picture);

@@ -8,6 +8,7 @@
 #include "processing/tfrm_detect_mvt.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
+#include "sky/shell_windows.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
 
@@ -21,6 +22,7 @@ std::vector<MessageText> MessageTexts(Program& program) {
   CameraCommands& cameras = program.Cameras();
   TFRM_Longuepose& longExposure = program.Get<TFRM_Longuepose>();
   TFRM_Planificateur& planner = program.Get<TFRM_Planificateur>();
+  TFRM_Sky& sky = program.Get<TFRM_Sky>();
   return {
       {"MSG_Cannot_Set_Format", &program.Main().MSG_Cannot_Set_Format},
       {"MSG_Cannot_Start_Cam1", &cameras.MSG_Cannot_Start_Cam1},
@@ -58,6 +60,16 @@ std::vector<MessageText> MessageTexts(Program& program) {
       {"MSG_Planif_Nom", &planner.MSG_Planif_Nom},
       {"MSG_Reference_Taille", &program.Get<TFRM_Detect_Mvt>().MSG_Reference_Taille},
       {"MSG_Linearite_Refusee", &program.Get<TFRM_Tool_Images>().Merlans.MSG_Linearite_Refusee},
+      {"MSG_AD", &sky.MSG_AD},
+      {"MSG_Dec", &sky.MSG_Dec},
+      {"MSG_Recherche_SAO", &sky.MSG_Recherche_SAO},
+      {"MSG_Recherche_CielProfond", &sky.MSG_Recherche_CielProfond},
+      {"MSG_Recherche_Etoile_Pop", &sky.MSG_Recherche_Etoile_Pop},
+      {"MSG_Recherche_Constellation", &sky.MSG_Recherche_Constellation},
+      {"MSG_Recherche_NGCIC", &sky.MSG_Recherche_NGCIC},
+      {"MSG_Recherche_Messier", &sky.MSG_Recherche_Messier},
+      {"POPUP_SKY_Cursor.Caption", &sky.CursorCaption},
+      {"MSG_Object_not_found", &program.Get<TFRM_Recherche>().MSG_Object_not_found},
   };
 }
 

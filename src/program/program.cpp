@@ -43,6 +43,7 @@
 #include "program/selection_wiring.h"
 #include "program/sequencer_wiring.h"
 #include "program/simulator_wiring.h"
+#include "program/sky_wiring.h"
 #include "program/status_wiring.h"
 #include "program/tracking_wiring.h"
 #include "sim/sim_frame_source.h"
@@ -173,6 +174,8 @@ void Program::Connect() {
   objectAction.Connect(*mount_, pref);
   mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
   ConnectPlanner({Get<TFRM_Planificateur>(), objectAction, pref, script, mesures, display});
+  ConnectSkyChart({alv, Get<TFRM_Sky>(), Get<TFRM_Recherche>(), pref, objectAction, *message_,
+                   mesures, display, *mount_});
   RegisterScriptCommands({script, alv, *cameras_, *files_, display, tools, suivi, mesures, info,
                           Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
                           Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),

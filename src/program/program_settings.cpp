@@ -16,9 +16,11 @@
 #include "program/preference_settings.h"
 #include "program/program.h"
 #include "program/selection_settings.h"
+#include "program/sky_wiring.h"
 #include "settings/ini_file.h"
 #include "settings/window_placements.h"
 #include "sim/simulator_settings.h"
+#include "sky/shell_windows.h"
 
 namespace orniva {
 
@@ -63,6 +65,7 @@ void Program::LoadSettings(const std::string& path) {
   ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
   ReadObjectActionSettings(file, Get<TFRM_ObjectAction>());
   ReadNetworkWindowSettings(file, Get<TFRM_Network>());
+  ReadSkySettings(file, Get<TFRM_Sky>(), Get<TFRM_Pref>());
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
   files_->SetLastDirectory(
       file.ReadString("Prefs", "Dernier_Repertoire_ouvert", main_->ProgramDirectory()));
@@ -105,6 +108,7 @@ void Program::SaveSettings() {
     file.WriteString("Prefs", "Dernier_Repertoire_ouvert", files_->LastDirectory());
     WriteMountSettings(file, Get<TFRM_Pref>());
     WriteLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
+    WriteSkySettings(file, Get<TFRM_Sky>(), Get<TFRM_Pref>());
     const std::string nightError =
         WriteNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
     if (!nightError.empty()) {

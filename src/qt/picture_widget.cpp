@@ -1,11 +1,14 @@
 #include "qt/picture_widget.h"
 
+#include <functional>
+
 #include "qt/bindings.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace orniva {
 
@@ -96,20 +99,36 @@ void PictureWidget::mouseDoubleClickEvent(QMouseEvent*) {
   if (picture_.OnDblClick) picture_.OnDblClick();
 }
 
-// The picture's pop-up menu, built when it opens.
+// The picture's pop-up menu, built when it opens, with its submenus.
 void PictureWidget::contextMenuEvent(QContextMenuEvent* e) {
   if (!picture_.PopupMenu) return;
   QMenu menu(this);
-  for (MenuItem* item : picture_.PopupMenu->Items()) {
-    if (item->IsSeparator()) {
-      menu.addSeparator();
-      continue;
+  std::function<void(QMenu&, const MenuItem&)> fill = [&fill](QMenu& into, const MenuItem& from) {
+    for (MenuItem* item : from.Items()) {
+      if (!item->Visible()) continue;
+      if (item->IsSeparator()) {
+        into.addSeparator();
+        continue;
+      }
+      if (!item->Items().empty() || item->IsListMenu()) {
+        QMenu* sub = into.addMenu(QString::fromStdString(item->Caption()));
+        sub->setEnabled(!item->Items().empty());
+        fill(*sub, *item);
+        continue;
+      }
+      QAction* action = into.addAction(QString::fromStdString(item->Caption()));
+      action->setObjectName(QString::fromStdString(item->Name()));
+      BindMenuAction(*item, action);
     }
-    QAction* action = menu.addAction(QString::fromStdString(item->Caption()));
-    action->setObjectName(QString::fromStdString(item->Name()));
-    BindMenuAction(*item, action);
-  }
+  };
+  fill(menu, *picture_.PopupMenu);
   menu.exec(e->globalPos());
+}
+
+void PictureWidget::wheelEvent(QWheelEvent* e) {
+  if (!picture_.OnMouseWheel) return QWidget::wheelEvent(e);
+  picture_.OnMouseWheel(e->angleDelta().y());
+  e->accept();
 }
 
 }  // namespace orniva

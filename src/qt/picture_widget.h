@@ -27,6 +27,7 @@ class PictureWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   QPoint ToImage(QPointF p) const;

@@ -42,6 +42,8 @@ const std::vector<Alias>& Aliases() {
       {"lbl_vitesse.caption", "TFRM_Tool_Mesures", {"LBL_Vitesse_Etoile"}},
       {"lbl_decl_approx.caption", "TFRM_Tool_Mesures", {"LBL_Decl_Etoile"}},
       {"mnu_executerdudebut.caption", "TFRM_Script", {"MNU_Du_Debut"}},
+      {"stb_ciel.panels_0.text", "TFRM_Sky", {"PNL_Ciel_Souris"}},
+      {"stb_ciel.panels_3.text", "TFRM_Sky", {"PNL_Ciel_Centre"}},
       {"mnu_executerducurseur.caption", "TFRM_Script", {"MNU_Depuis_Curseur"}},
       {"tbs_select_image.caption", "TFRM_Tool_Images", {"TBS_Select_Images"}},
       {"tbs_select_image.hint", "TFRM_Tool_Images", {"TBS_Select_Images"}},

@@ -1,11 +1,5 @@
 #pragma once
 
-#include "ui/window_shell.h"
-
-namespace orniva {
-
-// The sky chart and the object search.
-ORNIVA_WINDOW_SHELL(TFRM_Sky, "Carte Celeste");
-ORNIVA_WINDOW_SHELL(TFRM_Recherche, "Recherche");
-
-}  // namespace orniva
+// The sky chart and the object search (the window list includes them here).
+#include "sky/tfrm_recherche.h"
+#include "sky/tfrm_sky.h"

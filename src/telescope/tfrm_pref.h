@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "sky/pref_chart_page.h"
 #include "telescope/mount_kernels.h"
 #include "telescope/mount_link_settings.h"
 #include "telescope/pref_pages.h"
@@ -173,6 +174,7 @@ class TFRM_Pref : public Window {
   PrefLongExposurePage Poselongue{PGC_Pref};
   PrefNightColoursPage NiteColors{PGC_Pref};
   PrefNetworkPage Reseau{PGC_Pref};
+  PrefChartPage Carte{PGC_Pref};
 
   // The effective speed of a direction, arcsec/s (recomputed by
   // ComputeSpeeds when a speed field is left or the check box clicked).

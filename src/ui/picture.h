@@ -25,6 +25,8 @@ class Picture : public Control {
   std::function<void(MouseButton, unsigned shift, int x, int y)> OnMouseUp;
   std::function<void(unsigned shift, int x, int y)> OnMouseMove;
   std::function<void()> OnDblClick;
+  // The wheel turned: positive away from the user, negative towards.
+  std::function<void(int delta)> OnMouseWheel;
   // The menu a right click on the picture opens (a pop-up root item), if any.
   MenuItem* PopupMenu = nullptr;
 

@@ -22,14 +22,10 @@ const std::map<std::string, std::string> kPending = {
     // Guided operations.
     {"MeasureHooks.OnDefineDeclination", "guided operations"},
     {"PrefCameraPage.ComputePixelSize", "guided operations"},
-    // Hand pad, GOTO and the sky chart.
+    // Hand pad and GOTO.
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
     {"MountHooks.HandPadRate", "hand pad"},
     {"MountHooks.PositionText", "hand pad, object actions"},
-    {"MountHooks.PositionChanged", "sky chart"},
-    {"MeasureHooks.OnRedrawChart", "sky chart"},
-    {"LifecycleHooks.SetChartClosing", "sky chart"},
-    {"LifecycleHooks.DestroySkyChart", "sky chart"},
     // The object action window memorises the coordinates the script
     // assistant's "Charger" writes.
     {"TFRM_ScrCmd.MemorisedCoordinates", "object actions"},

@@ -226,6 +226,12 @@ TEST_F(SettingsRoundTrip, EveryKeptControlAndWindowPlaceComesBackAfterARestart) 
     // current profile names change with the profile buttons (their own
     // tests).
     if (key.starts_with("simulateur/") || key.ends_with("_courante")) continue;
+    // The chart's centre and field follow its clicks and zoom; its colours
+    // are set from the settings file only (their own tests).
+    if (key.starts_with("carte/pnl_carte_couleur_") || key == "carte/centrera" ||
+        key == "carte/centredec" || key == "carte/pointra" || key == "carte/pointdec" ||
+        key == "carte/largeur")
+      continue;
     if (!reached.count(key) && !derived.count(key)) unreached.insert(key);
   }
   EXPECT_TRUE(unreached.empty()) << "keys written that no control changes:" << Describe(unreached);

@@ -12,6 +12,7 @@
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_prg_suivi.h"
+#include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {
@@ -37,6 +38,7 @@ static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
 static_assert(HookCount<SequencerHooks>() == 20);
 static_assert(HookCount<LongExposureHooks>() == 11);
+static_assert(HookCount<HandPadHooks>() == 7);
 
 }  // namespace
 
@@ -284,6 +286,16 @@ std::vector<HookState> ListHooks(Program& p) {
   LE(SaveWorkingFile);
   LE(ImageMode);
 #undef LE
+  const HandPadHooks& hp = p.Get<TFRM_Raquette>().Hooks;
+#define HP(field) ORNIVA_HOOK(out, "HandPadHooks", hp, field)
+  HP(ShowMessageLine);
+  HP(PlaySound);
+  HP(StartDirectory);
+  HP(SetFocusAid);
+  HP(SearchObject);
+  HP(DrawChart);
+  HP(CentreChart);
+#undef HP
   return out;
 }
 

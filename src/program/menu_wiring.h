@@ -8,6 +8,7 @@
 #include "processing/tfrm_tool_images.h"
 #include "processing/tfrm_tool_mesures.h"
 #include "telescope/shell_windows.h"
+#include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
 

@@ -23,6 +23,7 @@
 #include "program/compositor_wiring.h"
 #include "program/display_wiring.h"
 #include "program/guiding_wiring.h"
+#include "program/hand_pad_wiring.h"
 #include "program/help_wiring.h"
 #include "program/long_exposure_wiring.h"
 #include "program/measure_wiring.h"
@@ -44,6 +45,7 @@
 #include "telescope/shell_windows.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
+#include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {
@@ -165,6 +167,9 @@ void Program::Connect() {
   TFRM_ObjectAction& objectAction = Get<TFRM_ObjectAction>();
   objectAction.Connect(*mount_, pref);
   mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
+  ConnectHandPad({Get<TFRM_Raquette>(), alv, *mount_, pref, objectAction, suivi,
+                  Get<TFRM_Prg_Suivi>(), display, *message_,
+                  [this]() -> SoundPlayer& { return *sound_; }});
   RegisterScriptCommands({script, alv, *cameras_, *files_, display, tools, suivi, mesures, info,
                           Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
                           Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "processing/tfrm_tool_images.h"
+#include "program/hand_pad_wiring.h"
 #include "program/long_exposure_wiring.h"
 #include "program/mount_settings.h"
 #include "program/night_colour_settings.h"
@@ -51,6 +52,7 @@ void Program::LoadSettings(const std::string& path) {
                          Get<TFRM_Tool_Affichage>(), Get<TFRM_Tool_Images>());
   ReadTrackingSettings(file, Get<TFRM_Tool_Suivi>(), Measures());
   ReadMountSettings(file, Get<TFRM_Pref>());
+  ReadHandPadSettings(file, Get<TFRM_Pref>(), Get<TFRM_Raquette>(), *mount_);
   ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
   ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
   languageSetting_ = file.ReadString("Prefs", "Langue", "0");
@@ -67,6 +69,7 @@ void Program::ReadPlacements() {
   if (!file.Load().empty()) return;  // reported at the first step
   file.NoteKeysAsked(&settingsKeysAsked_);
   ReadWindowPlacements(file, app_);
+  ReadHandPadPlacement(file, Get<TFRM_Raquette>());
 }
 
 void Program::SaveSettings() {
@@ -88,6 +91,7 @@ void Program::SaveSettings() {
     file.WriteString("Prefs", "Langue",
                      language.ItemIndex() >= 0 ? language.Text() : languageSetting_);
     WriteMountSettings(file, Get<TFRM_Pref>());
+    WriteHandPadSettings(file, Get<TFRM_Pref>(), Get<TFRM_Raquette>());
     WriteLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
     const std::string nightError =
         WriteNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);

@@ -23,7 +23,6 @@ const std::map<std::string, std::string> kPending = {
     {"LifecycleHooks.ResetSelectionRing", "automatic selection"},
     {"LifecycleHooks.ResetSelectionQualities", "automatic selection"},
     {"TrackingLinks.FwhmMeasured", "focus aid"},
-    {"TrackingLinks.FwhmSampleFull", "focus aid, autofocus"},
     // The sequencer.
     // Fish-eye attenuation.
     {"PipelineHooks.FishEye", "fish-eye attenuation"},
@@ -37,8 +36,6 @@ const std::map<std::string, std::string> kPending = {
     {"PrefCameraPage.ComputePixelSize", "guided operations"},
     // Hand pad, GOTO and the sky chart.
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
-    {"MountHooks.HandPadRate", "hand pad"},
-    {"MountHooks.PositionText", "hand pad, object actions"},
     {"MountHooks.PositionChanged", "sky chart"},
     {"MeasureHooks.OnRedrawChart", "sky chart"},
     {"LifecycleHooks.SetChartClosing", "sky chart"},

@@ -1,6 +1,9 @@
 #include "program/hand_pad_wiring.h"
 
+#include <memory>
+
 #include "core/rounding.h"
+#include "sky/object_search.h"
 
 namespace orniva {
 
@@ -20,6 +23,21 @@ void ConnectHandPad(const HandPadWindows& w) {
   h.PlaySound = [sound = w.sound](const std::string& path) { sound().PlayFile(path); };
   h.StartDirectory = [&alv = w.alv] { return alv.ProgramDirectory(); };
   h.SetFocusAid = [&active = w.display.CKB_MAP](bool on) { active.SetChecked(on); };
+  // The object search over the catalogues beside the program, read at the
+  // first search (and again while they cannot be read).
+  h.SearchObject = [&alv = w.alv, &message = w.message,
+                    catalogues = std::make_shared<Catalogues>()](const std::string& name,
+                                                                 double& ra, double& dec) {
+    ra = dec = 99;
+    for (const CatalogueError& e : catalogues->EnsureLoaded(alv.ProgramDirectory()))
+      message.ShowMessageLine(false, e.Text());
+    const bool sao = name.rfind("SAO", 0) == 0;
+    if (const auto found =
+            FindObject(*catalogues, sao ? SearchKind::Sao : SearchKind::DeepSky, name)) {
+      ra = found->RaRadians();
+      dec = found->DecRadians();
+    }
+  };
 
   MountHooks& m = mount.Hooks;
   m.HandPadRate = [&pad] { return pad.Rate(); };

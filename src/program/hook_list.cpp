@@ -38,7 +38,7 @@ static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
 static_assert(HookCount<SequencerHooks>() == 20);
 static_assert(HookCount<LongExposureHooks>() == 11);
-static_assert(HookCount<HandPadHooks>() == 7);
+static_assert(HookCount<HandPadHooks>() == 5);
 
 }  // namespace
 
@@ -293,8 +293,6 @@ std::vector<HookState> ListHooks(Program& p) {
   HP(StartDirectory);
   HP(SetFocusAid);
   HP(SearchObject);
-  HP(DrawChart);
-  HP(CentreChart);
 #undef HP
   return out;
 }

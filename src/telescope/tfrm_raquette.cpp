@@ -12,7 +12,6 @@
 namespace orniva {
 
 namespace {
-constexpr double kArcsecPerRadian = 206264.80624709636;
 constexpr double kNotFound = 99;
 constexpr HandPadCatalogue kChoices[] = {
     HandPadCatalogue::Messier, HandPadCatalogue::Ngc,       HandPadCatalogue::Ic,
@@ -162,6 +161,11 @@ void TFRM_Raquette::ClearAutoguiding() {
   if (tracking_ && tracking_->RDB_Autoguidage.Checked()) tracking_->RDB_Suivi_logiciel.Click();
 }
 
+// The chart follows the mount's position.
+void TFRM_Raquette::RedrawChart() {
+  if (mount_ && mount_->Hooks.PositionChanged) mount_->Hooks.PositionChanged();
+}
+
 void TFRM_Raquette::SpeakWord(const std::string& key, int pauseMs) {
   if (!key.empty()) voice_->Speak(key, pauseMs);
 }
@@ -208,7 +212,7 @@ void TFRM_Raquette::BTN_Position_ActuelleClick() {
     // mount.
     if (chosen == MountInterface::Lx200 || chosen == MountInterface::Ascom)
       objectAction_->SetObjectCoordinates(mount_->ra, mount_->dec);
-    if (Hooks.DrawChart) Hooks.DrawChart();
+    RedrawChart();
   });
 }
 
@@ -226,7 +230,6 @@ void TFRM_Raquette::ObjectNotFound() {
 bool TFRM_Raquette::SearchChosenObject(double& ra, double& dec) {
   const std::string name = HandPadSearchName(Choice(), EDT_Numero.Text());
   if (name.empty()) return false;
-  if (Hooks.DrawChart) Hooks.DrawChart();
   double r = kNotFound, d = kNotFound;
   if (Hooks.SearchObject) Hooks.SearchObject(name, r, d);
   if (r == kNotFound || d == kNotFound) {
@@ -256,7 +259,7 @@ void TFRM_Raquette::BTN_GOTOClick() {
     if (IsSetCoordinate(objectAction_->OriginRa()) && IsSetCoordinate(objectAction_->OriginDec())) {
       objectAction_->BTN_GotoClick();
     } else {
-      if (Hooks.DrawChart) Hooks.DrawChart();
+      RedrawChart();
       if (Hooks.ShowMessageLine) {
         Hooks.ShowMessageLine(true, "GOTO : " + HandPadSearchName(Choice(), EDT_Numero.Text()));
         Hooks.ShowMessageLine(false, MSG_Position_Unknown);
@@ -277,7 +280,6 @@ void TFRM_Raquette::BTN_SyncClick() {
   double ra = 0, dec = 0;
   if (HandPadSearchName(Choice(), EDT_Numero.Text()).empty() || !SearchChosenObject(ra, dec))
     return;
-  if (Hooks.CentreChart) Hooks.CentreChart(ra / kArcsecPerRadian, dec / kArcsecPerRadian);
   objectAction_->SetObjectCoordinates(ra, dec);
   objectAction_->BTN_Devient_DestinationClick();
   objectAction_->BTN_Devient_OrigineClick();
@@ -286,7 +288,6 @@ void TFRM_Raquette::BTN_SyncClick() {
   mount_->dec = dec;
   if (mount_->Chosen() == MountInterface::Ascom) mount_->SyncCoordinates(ra, dec);
   BTN_Position_ActuelleClick();
-  if (Hooks.DrawChart) Hooks.DrawChart();
 }
 
 void TFRM_Raquette::BTN_AbortClick() {
@@ -348,25 +349,25 @@ void TFRM_Raquette::KeyDown(int key) {
   if (!keyboardMode_ || InInputField() || key == lastKeyDown_) return;
   lastKeyDown_ = key;
   switch (key) {
-    case kKeyEnter:
+    case HandPadKeys::kEnter:
       if (BTN_Sync.Enabled()) enterPressMs_ = Loop().NowMs();
       break;
-    case kKeyUp:
+    case HandPadKeys::kUp:
       DirectionDown(kNorth);
       break;
-    case kKeyDown:
+    case HandPadKeys::kDown:
       DirectionDown(kSouth);
       break;
-    case kKeyLeft:
+    case HandPadKeys::kLeft:
       DirectionDown(kEast);
       break;
-    case kKeyRight:
+    case HandPadKeys::kRight:
       DirectionDown(kWest);
       break;
-    case kKeyPageUp:
+    case HandPadKeys::kPageUp:
       if (BTN_Focus_In.Enabled()) BTN_Focus_In.MouseDown();
       break;
-    case kKeyPageDown:
+    case HandPadKeys::kPageDown:
       if (BTN_Focus_Out.Enabled()) BTN_Focus_Out.MouseDown();
       break;
     default:
@@ -378,17 +379,17 @@ void TFRM_Raquette::KeyUp(int key) {
   const bool inField = InInputField();
   // What the focused control does with the key.
   if (focus_ == &EDT_Numero) {
-    if (key == kKeyDelete) EDT_Numero.SetText("");
-    if (key == kKeyPadDivide) EDT_Numero.SetText(savedNumber_);
-    if (key == kKeyEnter && Speaking()) {
+    if (key == HandPadKeys::kDelete) EDT_Numero.SetText("");
+    if (key == HandPadKeys::kPadDivide) EDT_Numero.SetText(savedNumber_);
+    if (key == HandPadKeys::kEnter && Speaking()) {
       SpeakWord(HandPadChoiceWord(Choice()), 600);
       for (char c : TrimBlanks(EDT_Numero.Text())) SpeakWord(std::string("S_") + c, 300);
     }
-  } else if (focus_ == &CBX_Planete && key == kKeyEnter && Speaking()) {
+  } else if (focus_ == &CBX_Planete && key == HandPadKeys::kEnter && Speaking()) {
     SpeakWord(HandPadPlanetWord(CBX_Planete.ItemIndex()), 900);
   }
   switch (key) {
-    case kKeyEnter: {
+    case HandPadKeys::kEnter: {
       const int64_t held = enterPressMs_ < 0 ? 0 : Loop().NowMs() - enterPressMs_;
       enterPressMs_ = -1;
       if (keyboardMode_ && held > 1000 && BTN_Sync.Enabled()) {
@@ -400,17 +401,17 @@ void TFRM_Raquette::KeyUp(int key) {
       SetDirectionsEnabled(true);
       break;
     }
-    case kKeyPadDivide: {
+    case HandPadKeys::kPadDivide: {
       const bool was = keyboardMode_;
       keyboardMode_ = false;
       SetDirectionsEnabled(false);
       CatalogueCycle(was);
       break;
     }
-    case kKeyInsert:
+    case HandPadKeys::kInsert:
       if (keyboardMode_) RateCycle();
       break;
-    case kKeyPadMultiply:
+    case HandPadKeys::kPadMultiply:
       if (!keyboardMode_ || !BTN_GOTO.Enabled() || !mount_) break;
       if (mount_->GotoInProgress()) {
         if (Speaking()) SpeakWord("S_Abort", 600);
@@ -421,22 +422,22 @@ void TFRM_Raquette::KeyUp(int key) {
         BTN_GOTOClick();
       }
       break;
-    case kKeyUp:
-    case kKeyDown:
-    case kKeyLeft:
-    case kKeyRight: {
+    case HandPadKeys::kUp:
+    case HandPadKeys::kDown:
+    case HandPadKeys::kLeft:
+    case HandPadKeys::kRight: {
       if (!keyboardMode_ || inField) break;
-      const int direction = key == kKeyUp     ? kNorth
-                            : key == kKeyDown ? kSouth
-                            : key == kKeyLeft ? kEast
+      const int direction = key == HandPadKeys::kUp     ? kNorth
+                            : key == HandPadKeys::kDown ? kSouth
+                            : key == HandPadKeys::kLeft ? kEast
                                               : kWest;
       DirectionUp(direction);
       break;
     }
-    case kKeyPageUp:
+    case HandPadKeys::kPageUp:
       if (keyboardMode_ && !inField && BTN_Focus_In.Enabled()) BTN_Focus_In.MouseUp();
       break;
-    case kKeyPageDown:
+    case HandPadKeys::kPageDown:
       if (keyboardMode_ && !inField && BTN_Focus_Out.Enabled()) BTN_Focus_Out.MouseUp();
       break;
     default:

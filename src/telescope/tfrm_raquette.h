@@ -20,17 +20,19 @@ class TFRM_Tool_Suivi;
 class TFRM_Prg_Suivi;
 
 // Key codes the hand pad handles (virtual-key codes).
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyPageUp = 33;
-inline constexpr int kKeyPageDown = 34;
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyUp = 38;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
-inline constexpr int kKeyInsert = 45;
-inline constexpr int kKeyDelete = 46;
-inline constexpr int kKeyPadMultiply = 106;
-inline constexpr int kKeyPadDivide = 111;
+struct HandPadKeys {
+  static constexpr int kEnter = 13;
+  static constexpr int kPageUp = 33;
+  static constexpr int kPageDown = 34;
+  static constexpr int kLeft = 37;
+  static constexpr int kUp = 38;
+  static constexpr int kRight = 39;
+  static constexpr int kDown = 40;
+  static constexpr int kInsert = 45;
+  static constexpr int kDelete = 46;
+  static constexpr int kPadMultiply = 106;
+  static constexpr int kPadDivide = 111;
+};
 
 // What the hand pad needs of windows beyond the telescope's.
 struct HandPadHooks {
@@ -46,10 +48,6 @@ struct HandPadHooks {
   // The object search: a name in, right ascension and declination in
   // radians out, both 99 when the object is not found.
   std::function<void(const std::string& name, double& ra, double& dec)> SearchObject;
-  // The sky chart: drawn (which loads the catalogues), and its centre set
-  // (radians).
-  std::function<void()> DrawChart;
-  std::function<void(double ra, double dec)> CentreChart;
 };
 
 // The speed calibration of the object actions ("Calibrer"): while it runs,
@@ -208,6 +206,7 @@ class TFRM_Raquette : public Window {
   bool SearchChosenObject(double& ra, double& dec);
   void FocusMove(int direction, int64_t ms);
   void SyncSpeedList();
+  void RedrawChart();
 
   Mount* mount_ = nullptr;
   TFRM_Pref* pref_ = nullptr;

@@ -149,8 +149,9 @@ TEST_F(Lx200Fixture, GotoSendsTheTargetAndEndsWhenTheMountReportsSixBlanks) {
   EXPECT_TRUE(loop.RunUntil([&] { return !mount.GotoInProgress(); }, 60000));
   EXPECT_EQ(gotoEnded, 1);
   EXPECT_FALSE(suivi.TMR_ScopePosition.Running());
-  EXPECT_EQ(mount.ra, 5 * 54000.0 + 34 * 900.0);
-  EXPECT_EQ(mount.dec, 22 * 3600.0);
+  // Where the mount says it arrived, to the second.
+  EXPECT_EQ(mount.ra, 5 * 54000.0 + 34 * 900.0 + 32 * 15.0);
+  EXPECT_EQ(mount.dec, 22 * 3600.0 + 52);
   EXPECT_EQ(status, std::vector<std::string>{"GOTO termine"});
 }
 

@@ -42,7 +42,7 @@ void ConnectHandPad(const HandPadWindows& w) {
   MountHooks& m = mount.Hooks;
   m.HandPadRate = [&pad] { return pad.Rate(); };
   m.PositionText = [&pad, previous = m.PositionText](const std::string& ra,
-                                                      const std::string& dec) {
+                                                     const std::string& dec) {
     if (previous) previous(ra, dec);
     pad.ShowPositionText(ra, dec);
   };

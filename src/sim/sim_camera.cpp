@@ -102,7 +102,8 @@ void SimCamera::Render(int64_t nowMs, Image& frame) {
   if (focuser_) {
     const SkyParameters base = sky_.Parameters();
     SkyParameters blurred = base;
-    blurred.diffractionFwhmPixels = std::hypot(base.diffractionFwhmPixels, focuser_->BlurFwhm(nowMs));
+    blurred.diffractionFwhmPixels =
+        std::hypot(base.diffractionFwhmPixels, focuser_->BlurFwhm(nowMs));
     sky_.SetParameters(blurred);
     RenderFields(nowMs, frame);
     sky_.SetParameters(base);

@@ -23,8 +23,8 @@ void AutofocusSearch::UpdateGauge() {
     gauge_ = 100;
     return;
   }
-  const double g = 100.0 - static_cast<double>(
-                               Trunc(100.0 / static_cast<double>(base_ - 100) * step_));
+  const double g =
+      100.0 - static_cast<double>(Trunc(100.0 / static_cast<double>(base_ - 100) * step_));
   gauge_ = static_cast<int>(std::clamp(g, 0.0, 100.0));
 }
 

@@ -72,19 +72,19 @@ std::string HandPadChoiceWord(HandPadCatalogue choice) {
 
 const std::vector<std::string>& HandPadStarItems() {
   static const std::vector<std::string> kStars = {
-      "Achernar/13", "Acruxa/121",    "Albireo/223",   "Alkaid/140",  "Aldebaran/33",
-      "Alnilam/50",  "Alphard/95",    "Alphekka/165",  "Altair/226",  "Antares/177",
-      "Arcturus/147", "Betelgeuse/56", "Bogardus/58",  "Canopus/63",  "Capella/42",
-      "Castor A/78", "Deneb/232",     "Denebola/114",  "Diphda/8",    "Enif/238",
-      "Fomalhaut/247", "Hadar/144",   "Hamal/17",      "Markab/249",  "Mira/20",
-      "Polaris/19",  "Pollux/81",     "Procyon/80",    "Regulus/100", "Rigel/41",
-      "Sirius/67",   "Spica/138",     "Vega/214"};
+      "Achernar/13",   "Acruxa/121",    "Albireo/223",  "Alkaid/140",  "Aldebaran/33",
+      "Alnilam/50",    "Alphard/95",    "Alphekka/165", "Altair/226",  "Antares/177",
+      "Arcturus/147",  "Betelgeuse/56", "Bogardus/58",  "Canopus/63",  "Capella/42",
+      "Castor A/78",   "Deneb/232",     "Denebola/114", "Diphda/8",    "Enif/238",
+      "Fomalhaut/247", "Hadar/144",     "Hamal/17",     "Markab/249",  "Mira/20",
+      "Polaris/19",    "Pollux/81",     "Procyon/80",   "Regulus/100", "Rigel/41",
+      "Sirius/67",     "Spica/138",     "Vega/214"};
   return kStars;
 }
 
 const std::vector<std::string>& HandPadPlanetItems() {
   static const std::vector<std::string> kPlanets = {
-      "0-Soleil", "1-Mercure", "2-Venus",   "3-Lune",    "4-Mars",
+      "0-Soleil",  "1-Mercure", "2-Venus",  "3-Lune",    "4-Mars",
       "5-Jupiter", "6-Saturne", "7-Uranus", "8-Neptune", "9-Pluton"};
   return kPlanets;
 }

@@ -23,8 +23,8 @@ std::string HandPadVoice::VoiceFileName(const std::string& language) {
 std::string HandPadVoice::WordFile(const std::string& key) const {
   if (!place_) return {};
   const Place p = place_();
-  IniFile file(JoinPath(p.startDirectory.empty() ? "." : p.startDirectory,
-                        VoiceFileName(p.language)));
+  IniFile file(
+      JoinPath(p.startDirectory.empty() ? "." : p.startDirectory, VoiceFileName(p.language)));
   if (!file.Load().empty()) return {};
   const std::string name = file.ReadString("Main", key, "");
   if (name.empty()) return {};

@@ -52,8 +52,7 @@ class MountLink {
   // A GOTO to an object of the mount's own library (LX200): ":L" + object
   // + "#", then the slew; done hears the slew's reply. False when the
   // interface has no library.
-  virtual bool GotoLibrary(const std::string& object,
-                           std::function<void(const std::string&)> done);
+  virtual bool GotoLibrary(const std::string& object, std::function<void(const std::string&)> done);
   // Reads the position now (the position replies of the LX200, the
   // driver's answers); done is called when the reply is in, or at once
   // where the position is the dead-reckoned one.

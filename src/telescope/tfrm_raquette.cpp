@@ -13,10 +13,10 @@ namespace orniva {
 
 namespace {
 constexpr double kNotFound = 99;
-constexpr HandPadCatalogue kChoices[] = {
-    HandPadCatalogue::Messier, HandPadCatalogue::Ngc,       HandPadCatalogue::Ic,
-    HandPadCatalogue::Ugc,     HandPadCatalogue::SaoStar,   HandPadCatalogue::Lx200Star,
-    HandPadCatalogue::Planet};
+constexpr HandPadCatalogue kChoices[] = {HandPadCatalogue::Messier, HandPadCatalogue::Ngc,
+                                         HandPadCatalogue::Ic,      HandPadCatalogue::Ugc,
+                                         HandPadCatalogue::SaoStar, HandPadCatalogue::Lx200Star,
+                                         HandPadCatalogue::Planet};
 }  // namespace
 
 TFRM_Raquette::TFRM_Raquette(Application& app) : Window(app, "TFRM_Raquette", "Telescope") {
@@ -60,9 +60,7 @@ TFRM_Raquette::TFRM_Raquette(Application& app) : Window(app, "TFRM_Raquette", "T
   CBX_Etoile.OnChange = [this] {
     if (RDB_Etoile.Checked()) EDT_Numero.SetText(StarItemNumber(CBX_Etoile.Text()));
   };
-  CBX_Planete.OnChange = [this] {
-    SpeakWord(HandPadPlanetWord(CBX_Planete.ItemIndex()), 900);
-  };
+  CBX_Planete.OnChange = [this] { SpeakWord(HandPadPlanetWord(CBX_Planete.ItemIndex()), 900); };
   BTN_Focus_In.OnMouseDown = [this] {
     if (mount_) mount_->FocusStart(0);
   };
@@ -247,9 +245,8 @@ void TFRM_Raquette::BTN_GOTOClick() {
     const std::string text = HandPadObjectText(Choice(), EDT_Numero.Text(), CBX_Planete.Text());
     ClearAutoguiding();
     EDT_Resultat.SetText("");
-    mount_->GotoLibraryObject(text, [this](const std::string& reply) {
-      EDT_Resultat.SetText(reply);
-    });
+    mount_->GotoLibraryObject(text,
+                              [this](const std::string& reply) { EDT_Resultat.SetText(reply); });
     return;
   }
   double ra = 0, dec = 0;
@@ -430,7 +427,7 @@ void TFRM_Raquette::KeyUp(int key) {
       const int direction = key == HandPadKeys::kUp     ? kNorth
                             : key == HandPadKeys::kDown ? kSouth
                             : key == HandPadKeys::kLeft ? kEast
-                                              : kWest;
+                                                        : kWest;
       DirectionUp(direction);
       break;
     }

@@ -64,12 +64,11 @@ TEST_P(HandPadEnabling, FollowsTheInterfaceChoice) {
   TFRM_Raquette& pad = program.Get<TFRM_Raquette>();
   TFRM_ObjectAction& action = program.Get<TFRM_ObjectAction>();
   (pref.*GetParam().interface).Click();
-  const std::vector<bool> enabled{pad.RDB_Slew.Enabled(),       pad.RDB_Guide.Enabled(),
-                                  pad.BTN_Position_Actuelle.Enabled(), pad.BTN_Sync.Enabled(),
-                                  pad.RDB_Messier.Enabled(),    pad.RDB_Etoile_SAO.Enabled(),
-                                  pad.RDB_Etoile.Enabled(),     pad.RDB_Planete.Enabled(),
-                                  pad.BTN_GOTO.Enabled(),       pad.RDB_Absolu.Enabled(),
-                                  action.RDB_Absolu.Enabled()};
+  const std::vector<bool> enabled{
+      pad.RDB_Slew.Enabled(),   pad.RDB_Guide.Enabled(),    pad.BTN_Position_Actuelle.Enabled(),
+      pad.BTN_Sync.Enabled(),   pad.RDB_Messier.Enabled(),  pad.RDB_Etoile_SAO.Enabled(),
+      pad.RDB_Etoile.Enabled(), pad.RDB_Planete.Enabled(),  pad.BTN_GOTO.Enabled(),
+      pad.RDB_Absolu.Enabled(), action.RDB_Absolu.Enabled()};
   EXPECT_EQ(enabled, GetParam().enabled);
   if (&(pref.*GetParam().interface) == &pref.RDB_Ruvena) {
     EXPECT_TRUE(pad.RDB_Relatif.Checked());

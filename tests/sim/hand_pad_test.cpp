@@ -43,8 +43,7 @@ class HandPad : public ::testing::Test {
  protected:
   explicit HandPad(const SimulatorSettings& settings = HandPadSky()) {
     program.Activate();
-    observatory =
-        &program.Simulator(std::string(ORNIVA_SHARED_DATA_DIR) + "/catalogs/", settings);
+    observatory = &program.Simulator(std::string(ORNIVA_SHARED_DATA_DIR) + "/catalogs/", settings);
   }
   ~HandPad() override { program.Shutdown(); }
 
@@ -90,8 +89,8 @@ class HandPad : public ::testing::Test {
   double PixelsFromCentre(double ra, double dec) {
     const SimFormat f = observatory->Camera().Format();
     double x = 0, y = 0;
-    if (!observatory->Sky().Project(observatory->Mount().Pointing(loop.NowMs()), f.width,
-                                    f.height, ra, dec, x, y))
+    if (!observatory->Sky().Project(observatory->Mount().Pointing(loop.NowMs()), f.width, f.height,
+                                    ra, dec, x, y))
       return 1e9;
     return std::hypot(x - (f.width - 1) / 2.0, y - (f.height - 1) / 2.0);
   }

@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"Ngc", HandPadCatalogue::Ngc, "224", "", "C 224", "NGC224", "#:Lo 0#"},
         ChoiceCase{"Ic", HandPadCatalogue::Ic, "434", "", "C 434", "IC434", "#:Lo 1#"},
         ChoiceCase{"Ugc", HandPadCatalogue::Ugc, "12", "", "C 12", "UGC12", "#:Lo 2#"},
-        ChoiceCase{"Sao", HandPadCatalogue::SaoStar, "36042", "", "S 36042", "SAO36042",
-                   "#:Ls 1#"},
+        ChoiceCase{"Sao", HandPadCatalogue::SaoStar, "36042", "", "S 36042", "SAO36042", "#:Ls 1#"},
         ChoiceCase{"Lx200Star", HandPadCatalogue::Lx200Star, "214", "", "S 214", "", "#:Ls 0#"},
         ChoiceCase{"Jupiter", HandPadCatalogue::Planet, "", "5-Jupiter", "S 905", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -109,8 +108,7 @@ TEST_P(AutofocusCurve, EndsAtTheBestFocusFound) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AutofocusCurve,
                          ::testing::Values(CurveCase{"Inwards", -3700}, CurveCase{"Outwards", 4100},
-                                           CurveCase{"AtTheStart", 0},
-                                           CurveCase{"FarOut", 30000}),
+                                           CurveCase{"AtTheStart", 0}, CurveCase{"FarOut", 30000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutofocusSearch, StopsAtTheStopValueWhereItIs) {

@@ -75,7 +75,9 @@ TEST(Lx200Codec, PositionReplies) {
   EXPECT_EQ(ParseLx200Ra("05:34"), 5 * 54000.0 + 34 * 900.0);
   EXPECT_EQ(ParseLx200Dec("+22*00'5"), 22 * 3600.0);
   EXPECT_EQ(ParseLx200Dec("+22*00:52#"), 22 * 3600.0 + 52);
-  EXPECT_EQ(ParseLx200Dec("-22\xDF" "00'52#"), -(22 * 3600.0 + 52));
+  EXPECT_EQ(ParseLx200Dec("-22\xDF"
+                          "00'52#"),
+            -(22 * 3600.0 + 52));
   EXPECT_EQ(ParseLx200Dec("-05\xDF"
                           "30:00"),
             -(5 * 3600.0 + 30 * 60));
@@ -84,10 +86,10 @@ TEST(Lx200Codec, PositionReplies) {
        {"", "05:3", "\x01?%\xFE", "25:00:00#", "ab:cd:ef", "05:61:00", "05:00:60#"})
     EXPECT_FALSE(ParseLx200Ra(bad)) << bad;
   EXPECT_EQ(ParseLx200Dec("-90*00:00"), -324000.0);
-  for (const char* bad : {"", "+22", "+2a*00", "+91*00:00", "+90*30:00", "-90*01", "+90*00:01",
-                          "+10*00:61",
-                          "+22\xC2\xB0"
-                          "00"})
+  for (const char* bad :
+       {"", "+22", "+2a*00", "+91*00:00", "+90*30:00", "-90*01", "+90*00:01", "+10*00:61",
+        "+22\xC2\xB0"
+        "00"})
     EXPECT_FALSE(ParseLx200Dec(bad)) << bad;
 }
 

@@ -306,6 +306,48 @@ TEST_F(HandPad, VoiceSpeaksTheWordsInTurn) {
   fs::remove(voice);
 }
 
+// With a telescope driver the catalogue GOTO goes through the object search
+// (the catalogues beside the program) and the object actions: the object
+// becomes the destination; without a known mount position the message
+// window says how to get one; an unknown object is said not found.
+TEST(HandPadSearch, DriverGotoFindsTheObjectInTheCatalogues) {
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  std::string dir = (fs::temp_directory_path() / "orniva-pad-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  for (const char* file : {"Catalog.dat", "SAC72.dat", "Conlines.dat"})
+    fs::create_symlink(fs::path(ORNIVA_SHARED_DATA_DIR) / "catalogs" / file, fs::path(dir) / file);
+  fs::current_path(dir);
+  {
+    VirtualEventLoop loop;
+    HeadlessDialogs dialogs;
+    Program program(loop, dialogs);
+    program.Activate();
+    std::vector<std::string> lines;
+    program.Message().OnLine = [&lines](const std::string& s) { lines.push_back(s); };
+    TFRM_Raquette& pad = program.Get<TFRM_Raquette>();
+    TFRM_ObjectAction& action = program.Get<TFRM_ObjectAction>();
+    program.Get<TFRM_Pref>().RDB_ASCOM.Click();
+    ASSERT_TRUE(pad.BTN_GOTO.Enabled());
+    pad.RDB_Messier.Click();
+    pad.EDT_Numero.SetText("57");
+    pad.BTN_GOTO.Click();
+    const auto m57 = FindDeepSkyObject(SharedCatalogues(), "M57");
+    ASSERT_TRUE(m57);
+    EXPECT_NEAR(action.DestinationRa(), m57->RightAscension, 1e-6);
+    EXPECT_NEAR(action.DestinationDec(), m57->Declination, 1e-6);
+    EXPECT_FALSE(program.Telescope().GotoInProgress());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], pad.MSG_Position_Unknown);
+    pad.EDT_Numero.SetText("999");
+    pad.BTN_GOTO.Click();
+    EXPECT_EQ(lines.back(), "Objet non trouvé");
+    program.Shutdown();
+  }
+  fs::current_path(previous);
+  fs::remove_all(dir);
+}
+
 // The autofocus on a focuser that starts far from focus and a stop value
 // the optics never reach: it ends on its own near the best focus.
 class HandPadAutofocus : public HandPad {

@@ -108,7 +108,9 @@ std::string Lx200TargetDec(double dec) {
          Two(a / 60 % 60) + ":" + Two(a % 60) + "#";
 }
 
-std::optional<double> ParseLx200Ra(const std::string& reply) {
+std::optional<double> ParseLx200Ra(const std::string& whole) {
+  // A reply ends at its '#': nothing after it belongs to the position.
+  const std::string reply = whole.substr(0, whole.find('#'));
   if (reply.size() < 5 || !Digit(reply[0]) || !Digit(reply[1]) || !Digit(reply[3]) ||
       !Digit(reply[4]))
     return std::nullopt;
@@ -128,7 +130,8 @@ std::optional<double> ParseLx200Ra(const std::string& reply) {
   return v;
 }
 
-std::optional<double> ParseLx200Dec(const std::string& reply) {
+std::optional<double> ParseLx200Dec(const std::string& whole) {
+  const std::string reply = whole.substr(0, whole.find('#'));
   // Sign, two degree digits, one separator byte ('*', 0xDF, ':'), minutes.
   if (reply.size() < 6 || (reply[0] != '+' && reply[0] != '-' && !Digit(reply[0])) ||
       !Digit(reply[1]) || !Digit(reply[2]) || Digit(reply[3]) || !Digit(reply[4]) ||
@@ -139,8 +142,7 @@ std::optional<double> ParseLx200Dec(const std::string& reply) {
   int m = (reply[4] - '0') * 10 + (reply[5] - '0');
   // Seconds after a separator ("sDD*MM:SS" or "sDD*MM'SS").
   int s = 0;
-  if (reply.size() >= 9 && !Digit(reply[6]) && reply[6] != '#' && Digit(reply[7]) &&
-      Digit(reply[8]))
+  if (reply.size() >= 9 && !Digit(reply[6]) && Digit(reply[7]) && Digit(reply[8]))
     s = (reply[7] - '0') * 10 + (reply[8] - '0');
   // Nothing lies beyond the poles: "+90*30" is a garbled reply, not 90.5 degrees.
   if (d > 90 || m > 59 || s > 59 || (d == 90 && (m > 0 || s > 0))) return std::nullopt;

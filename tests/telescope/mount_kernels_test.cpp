@@ -83,7 +83,7 @@ TEST(Lx200Codec, PositionReplies) {
             -(5 * 3600.0 + 30 * 60));
   EXPECT_EQ(ParseLx200Dec("-00*30"), -1800.0);  // low precision, just below 0
   for (const char* bad :
-       {"", "05:3", "\x01?%\xFE", "25:00:00#", "ab:cd:ef", "05:61:00", "05:00:60#"})
+       {"", "05:3", "\x01?%\xFE", "25:00:00#", "ab:cd:ef", "05:61:00", "05:00:60#", "10#05.0#"})
     EXPECT_FALSE(ParseLx200Ra(bad)) << bad;
   EXPECT_EQ(ParseLx200Dec("-90*00:00"), -324000.0);
   for (const char* bad :

@@ -19,6 +19,7 @@
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_prg_suivi.h"
+#include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {
@@ -53,6 +54,7 @@ static_assert(HookCount<MotionHooks>() == 7);
 static_assert(HookCount<LostStarHooks>() == 5);
 static_assert(HookCount<FishEyeHooks>() == 2);
 static_assert(HookCount<SkyHooks>() == 5);
+static_assert(HookCount<HandPadHooks>() == 5);
 
 }  // namespace
 
@@ -377,6 +379,14 @@ std::vector<HookState> ListHooks(Program& p) {
   ORNIVA_HOOK(out, "FishEyeHooks", tools.Merlans.Hooks, Rerun);
   ORNIVA_HOOK(out, "FishEyeHooks", tools.Merlans.Hooks, Message);
   ORNIVA_HOOK(out, "TFRM_ImgRef", p.Get<TFRM_ImgRef>(), DefineReference);
+  const HandPadHooks& hp = p.Get<TFRM_Raquette>().Hooks;
+#define HP(field) ORNIVA_HOOK(out, "HandPadHooks", hp, field)
+  HP(ShowMessageLine);
+  HP(PlaySound);
+  HP(StartDirectory);
+  HP(SetFocusAid);
+  HP(SearchObject);
+#undef HP
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "processing/tfrm_tool_mesures.h"
 #include "telescope/shell_windows.h"
 #include "telescope/tfrm_pref.h"
+#include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {

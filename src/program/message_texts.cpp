@@ -11,6 +11,7 @@
 #include "sky/shell_windows.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
+#include "telescope/tfrm_raquette.h"
 
 namespace orniva {
 
@@ -37,6 +38,8 @@ std::vector<MessageText> MessageTexts(Program& program) {
       {"MSG_No_Goto", &action.MSG_No_Goto},
       {"MSG_No_Destination", &action.MSG_No_Destination},
       {"MSG_No_Offset", &action.MSG_No_Offset},
+      {"MSG_Object_not_found", &program.Get<TFRM_Raquette>().MSG_Object_not_found},
+      {"MSG_Position_Unknown", &program.Get<TFRM_Raquette>().MSG_Position_Unknown},
       {"MSG_Script_not_found", &script.MSG_Script_not_found},
       {"MSG_NotFound", &script.MSG_NotFound},
       {"MSG_Remplacer_Fichier", &script.MSG_Remplacer_Fichier},

@@ -26,6 +26,7 @@
 #include "program/compositor_wiring.h"
 #include "program/display_wiring.h"
 #include "program/guiding_wiring.h"
+#include "program/hand_pad_wiring.h"
 #include "program/help_wiring.h"
 #include "program/long_exposure_wiring.h"
 #include "program/measure_wiring.h"
@@ -51,6 +52,7 @@
 #include "telescope/shell_windows.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_object_action.h"
+#include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {
@@ -176,6 +178,9 @@ void Program::Connect() {
   ConnectPlanner({Get<TFRM_Planificateur>(), objectAction, pref, script, mesures, display});
   ConnectSkyChart({alv, Get<TFRM_Sky>(), Get<TFRM_Recherche>(), pref, objectAction, *message_,
                    mesures, display, *mount_});
+  ConnectHandPad({Get<TFRM_Raquette>(), alv, *mount_, pref, objectAction, suivi,
+                  Get<TFRM_Prg_Suivi>(), display, *message_,
+                  [this]() -> SoundPlayer& { return *sound_; }});
   RegisterScriptCommands({script, alv, *cameras_, *files_, display, tools, suivi, mesures, info,
                           Get<TFRM_Small>(), Get<TFRM_PlayControl>(), objectAction, pref, *mount_,
                           Get<TFRM_Detect_Mvt>(), Get<TFRM_Sky>(), Get<TFRM_Planificateur>(),

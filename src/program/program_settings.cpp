@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "processing/tfrm_prg_action_ls.h"
 #include "processing/tfrm_tool_images.h"
+#include "program/hand_pad_wiring.h"
 #include "program/long_exposure_wiring.h"
 #include "program/mount_settings.h"
 #include "program/network_wiring.h"
@@ -61,6 +62,7 @@ void Program::LoadSettings(const std::string& path) {
   Get<TFRM_PRG_Action_LS>().ReadSettings(file);
   Get<TFRM_Tool_Images>().Merlans.ReadSettings(file);
   ReadMountSettings(file, Get<TFRM_Pref>());
+  ReadHandPadSettings(file, Get<TFRM_Pref>(), Get<TFRM_Raquette>(), *mount_);
   ReadLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
   ReadNightColourSettings(file, main_->ProgramDirectory(), Get<TFRM_Pref>().NiteColors);
   ReadObjectActionSettings(file, Get<TFRM_ObjectAction>());
@@ -82,6 +84,7 @@ void Program::ReadPlacements() {
   if (!file.Load().empty()) return;  // reported at the first step
   file.NoteKeysAsked(&settingsKeysAsked_);
   ReadWindowPlacements(file, app_);
+  ReadHandPadPlacement(file, Get<TFRM_Raquette>());
 }
 
 void Program::SaveSettings() {
@@ -107,6 +110,7 @@ void Program::SaveSettings() {
                      language.ItemIndex() >= 0 ? language.Text() : languageSetting_);
     file.WriteString("Prefs", "Dernier_Repertoire_ouvert", files_->LastDirectory());
     WriteMountSettings(file, Get<TFRM_Pref>());
+    WriteHandPadSettings(file, Get<TFRM_Pref>(), Get<TFRM_Raquette>());
     WriteLongExposureSettings(file, Get<TFRM_Pref>().Poselongue, Get<TFRM_Longuepose>());
     WriteSkySettings(file, Get<TFRM_Sky>(), Get<TFRM_Pref>());
     const std::string nightError =

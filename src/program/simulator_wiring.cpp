@@ -38,6 +38,7 @@ bool ConnectSimulatedMount(SimulatedObservatory& observatory, TFRM_Pref& pref, M
 RelayWiring RelayWiringFromPreferences(const TFRM_Pref& pref) {
   RelayWiring w;
   w.parallel = ParallelItemAddress(pref.CBX_AG_PortParallele.Text());
+  w.focusParallel = ParallelItemAddress(pref.CBX_AG_Focus_PortParallele.Text());
   for (int d = kEast; d <= kSouth; ++d) {
     w.pins[d - 1] = pref.Pin(d);
     w.activeValues[d - 1] = pref.ActiveValue(d);

@@ -158,6 +158,8 @@ QWidget* MakeBoundWidget(Control& c, QWidget* parent) {
     case ControlKind::Button: {
       auto* b = new QPushButton(parent);
       QObject::connect(b, &QPushButton::clicked, [&c] { As<Button>(c).Click(); });
+      QObject::connect(b, &QPushButton::pressed, [&c] { As<Button>(c).MouseDown(); });
+      QObject::connect(b, &QPushButton::released, [&c] { As<Button>(c).MouseUp(); });
       Follow(c, b, [&c, b] { b->setText(Q(c.Caption())); });
       w = b;
       break;

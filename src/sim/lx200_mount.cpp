@@ -192,6 +192,16 @@ void Lx200PtyMount::SetDegreeSign(char sign) {
   protocol_.SetDegreeSign(sign);
 }
 
+void Lx200PtyMount::SetFocuser(SimFocuser* focuser) {
+  std::lock_guard lock(serving_);
+  protocol_.SetFocuser(focuser);
+}
+
+void Lx200PtyMount::SetCatalogues(const Catalogues* catalogues) {
+  std::lock_guard lock(serving_);
+  protocol_.SetCatalogues(catalogues);
+}
+
 int Lx200PtyMount::FocusDirection() {
   std::lock_guard lock(serving_);
   return protocol_.FocusDirection();

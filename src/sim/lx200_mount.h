@@ -63,6 +63,10 @@ class Lx200PtyMount {
   void SetLowPrecision(bool on);
   void SetDegreeSign(char sign);  // '*' by default
   int FocusDirection();           // -1 in, +1 out, 0 stopped
+  // The focuser the focus commands drive and the catalogues of the mount's
+  // object library (see Lx200Protocol); set before the program connects.
+  void SetFocuser(SimFocuser* focuser);
+  void SetCatalogues(const Catalogues* catalogues);
 
   std::vector<Received> Commands();
   void ClearCommands();

@@ -124,6 +124,41 @@ const LibraryEntry* FindLibraryObject(std::string_view text) {
 
 }  // namespace
 
+bool Lx200Protocol::FindInCatalogues(std::string_view object, double& ra, double& dec,
+                                     std::string& description) const {
+  if (!catalogues_ || object.empty()) return false;
+  const char kind = object[0];
+  const std::string digits(object.substr(1));
+  char* end = nullptr;
+  const long number = std::strtol(digits.c_str(), &end, 10);
+  if (end == digits.c_str() || number <= 0) return false;
+  const std::string n = std::to_string(number);
+  if (kind == 'M' || kind == 'C') {
+    static const char* const kPrefixes[] = {"NGC", "IC", "UGC"};
+    if (kind == 'C' && (deepSkyLibrary_ < 0 || deepSkyLibrary_ > 2)) return false;
+    const std::string name = kind == 'M' ? "M" + n : kPrefixes[deepSkyLibrary_] + n;
+    for (const DeepSkyRecord& o : catalogues_->DeepSkyObjects()) {
+      if ((kind == 'M' ? o.OtherName : o.Name) != name) continue;
+      ra = o.RightAscension;
+      dec = o.Declination;
+      description = " " + name + " " + o.ObjectType + "#";
+      return true;
+    }
+    return false;
+  }
+  if (kind == 'S' && starLibrary_ == 1) {
+    for (const StarRecord& star : catalogues_->Stars()) {
+      const char* sao = star.SaoNumber.c_str();
+      if (std::strtol(sao, nullptr, 10) != number) continue;
+      ra = star.RightAscension;
+      dec = star.Declination;
+      description = " SAO " + n + "#";
+      return true;
+    }
+  }
+  return false;
+}
+
 GuidePulse DecodeRuvenaByte(uint8_t byte) {
   static const MountDirection kByCode[] = {MountDirection::West, MountDirection::East,
                                            MountDirection::North, MountDirection::South};
@@ -198,10 +233,21 @@ std::string Lx200Protocol::Answer(std::string_view c, int64_t now) {
     mount_.StopAll(now);
     return "";
   }
+  if ((c.starts_with("Lo") || c.starts_with("Ls")) && c.size() > 2) {
+    const long n = std::strtol(std::string(c.substr(2)).c_str(), nullptr, 10);
+    (c[1] == 'o' ? deepSkyLibrary_ : starLibrary_) = static_cast<int>(n);
+    return "";
+  }
   if (c.starts_with("L") && c.size() > 1 && c[1] != 'o' && c[1] != 's') {
     // An object of the library becomes the target; an unknown one changes
     // nothing.
-    if (const LibraryEntry* e = FindLibraryObject(c.substr(1))) {
+    double ra = 0, dec = 0;
+    std::string description;
+    if (FindInCatalogues(c.substr(1), ra, dec, description)) {
+      targetRa_ = ra;
+      targetDec_ = dec;
+      libraryObject_ = description;
+    } else if (const LibraryEntry* e = FindLibraryObject(c.substr(1))) {
       targetRa_ = e->ra;
       targetDec_ = e->dec;
       libraryObject_ = e->description;
@@ -214,6 +260,7 @@ std::string Lx200Protocol::Answer(std::string_view c, int64_t now) {
   }
   if (c == "F+" || c == "F-" || c == "FQ") {
     focus_ = c[1] == '+' ? 1 : c[1] == '-' ? -1 : 0;
+    if (focuser_) focuser_->Move(focus_, now);
     return "";
   }
   if (c.size() == 2 && c[0] == 'R') {

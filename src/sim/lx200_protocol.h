@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "sim/mount_model.h"
+#include "sim/sim_focuser.h"
+#include "sky/catalogues.h"
 
 namespace orniva {
 
@@ -29,6 +31,11 @@ GuidePulse DecodeRuvenaByte(uint8_t byte);
 // object of the mount's library the target; ":CM#" synchronises on the
 // target and answers the library object's description (or "Coordinates
 // matched."); the focuser ":F+#", ":F-#" moves out or in, ":FQ#" stops it.
+// With the catalogues given, the library holds their objects: "M n" the
+// Messier objects, "C n" the NGC, IC or UGC objects of the deep-sky library
+// chosen with ":Lo 0#", ":Lo 1#", ":Lo 2#", and "S n" in the SAO star
+// library chosen with ":Ls 1#" the star of that SAO number (":Ls 0#" is the
+// mount's own star list).
 // The queries real clients make on connecting are answered too: the target
 // ":Gr#" ":Gd#", the date ":GC#" "MM/DD/YY#" and time ":GL#" "HH:MM:SS#" of
 // the mount's clock (UTC, ":GG#" "+00#"), the site ":Gt#" "sDD*MM#" and
@@ -47,6 +54,10 @@ class Lx200Protocol {
   void SetDegreeSign(char sign) { degreeSign_ = sign; }
   // -1 moving in, +1 out, 0 stopped.
   int FocusDirection() const { return focus_; }
+  // The focuser the focus commands drive, and the catalogues the library
+  // objects come from (both optional, kept by the caller).
+  void SetFocuser(SimFocuser* focuser) { focuser_ = focuser; }
+  void SetCatalogues(const Catalogues* catalogues) { catalogues_ = catalogues; }
 
  private:
   MountModel& mount_;
@@ -56,6 +67,12 @@ class Lx200Protocol {
   bool lowPrecision_ = false;
   char degreeSign_ = '*';
   int focus_ = 0;
+  SimFocuser* focuser_ = nullptr;
+  const Catalogues* catalogues_ = nullptr;
+  int deepSkyLibrary_ = 0;  // ":Lo": 0 NGC, 1 IC, 2 UGC
+  int starLibrary_ = 0;     // ":Ls": 0 the mount's star list, 1 SAO
+  bool FindInCatalogues(std::string_view object, double& ra, double& dec,
+                        std::string& description) const;
 };
 
 }  // namespace orniva

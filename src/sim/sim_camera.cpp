@@ -98,6 +98,22 @@ void SimCamera::RenderPlan(const FieldPlan& plan, int64_t nowMs, Image& frame) c
 }
 
 void SimCamera::Render(int64_t nowMs, Image& frame) {
+  // The defocus blur is the optics' spot of this frame, given to the sky
+  // model for the frame only.
+  if (focuser_) {
+    const SkyParameters base = sky_.Parameters();
+    SkyParameters blurred = base;
+    blurred.diffractionFwhmPixels =
+        std::hypot(base.diffractionFwhmPixels, focuser_->BlurFwhm(nowMs));
+    sky_.SetParameters(blurred);
+    RenderFields(nowMs, frame);
+    sky_.SetParameters(base);
+    return;
+  }
+  RenderFields(nowMs, frame);
+}
+
+void SimCamera::RenderFields(int64_t nowMs, Image& frame) {
   AccumulateGlow(nowMs);
   const FieldPlan odd = Plan(0, nowMs);
   const FieldPlan even = Plan(1, nowMs);

@@ -8,6 +8,7 @@
 #include "core/event_loop.h"
 #include "core/image.h"
 #include "sim/mount_model.h"
+#include "sim/sim_focuser.h"
 #include "sim/sky_model.h"
 
 namespace orniva {
@@ -64,6 +65,10 @@ class SimCamera {
   int64_t Delivered() const { return delivered_; }
   int64_t Dropped() const { return dropped_; }
 
+  // The focuser in front of the sensor: its defocus widens the stars of
+  // every frame (none: the optics' own spot).
+  void SetFocuser(const SimFocuser* focuser) { focuser_ = focuser; }
+
   // The long-exposure control lines: which fields integrate, and whether the
   // read-out amplifier is powered.
   void SetFieldLines(bool oddIntegrating, bool evenIntegrating, bool amplifierOn, int64_t nowMs);
@@ -94,11 +99,13 @@ class SimCamera {
   FieldPlan Plan(int field, int64_t nowMs);
   void RenderPlan(const FieldPlan& plan, int64_t nowMs, Image& frame) const;
   void Render(int64_t nowMs, Image& frame);
+  void RenderFields(int64_t nowMs, Image& frame);
   std::vector<SimPointing> Sweep(int64_t fromMs, int64_t toMs) const;
   void AccumulateGlow(int64_t nowMs);
 
   SkyModel& sky_;
   MountModel& mount_;
+  const SimFocuser* focuser_ = nullptr;
   SimFormat format_;
   SimExposure exposure_;
   EventLoop* loop_ = nullptr;

@@ -34,6 +34,7 @@ bool SimFrameSource::Connect(int driverIndex) {
     return false;
   }
   camera_ = std::make_unique<SimCamera>(observatory->Sky(), observatory->Mount());
+  camera_->SetFocuser(&observatory->Focuser());
   port_ = &observatory->Port();
   port_->AttachCamera(camera_.get());
   // The observatory's own camera holds the settings of the run.

@@ -37,6 +37,10 @@ void SimPort::Out(uint16_t address, uint8_t value) {
   if (wiring.parallel != 0 && address == wiring.parallel) ParallelRelays(value, wiring);
   if (wiring.uart != 0) ShiftRegister(address, value, wiring);
   CameraLines(address, value, now);
+  if (focuser_ && wiring.focusParallel != 0 && address == wiring.focusParallel + 2) {
+    const bool in = (value & 1) == 0, out = (value & 2) == 0;
+    focuser_->Move(in == out ? 0 : in ? -1 : 1, now);
+  }
   Drive(now);
 }
 

@@ -9,6 +9,7 @@
 #include "sim/mount_model.h"
 #include "sim/recording_port.h"
 #include "sim/sim_camera.h"
+#include "sim/sim_focuser.h"
 #include "telescope/long_exposure_lines.h"
 
 namespace orniva {
@@ -24,6 +25,9 @@ struct RelayWiring {
   int activeValues[4] = {1, 1, 1, 1};
   // The shift-register box on the DTR, RTS and break lines of this UART.
   uint16_t uart = 0x3F8;
+  // The relay-box focuser on the control register of this parallel port:
+  // bit 0 drives inwards, bit 1 outwards, each while it is cleared.
+  uint16_t focusParallel = 0x378;
 };
 
 // The port lines of the simulated observatory, acting as the hardware wired
@@ -58,6 +62,8 @@ class SimPort : public PortIo {
   // modified camera: the lines reach them as they reach the observatory's.
   void AttachCamera(SimCamera* camera);
   void DetachCamera(SimCamera* camera);
+  // The focuser the focuser relays drive (none by default).
+  void SetFocuser(SimFocuser* focuser) { focuser_ = focuser; }
   // Whether the relays drive the mount towards a direction now.
   bool Driving(MountDirection direction) const { return driving_[Index(direction)]; }
 
@@ -79,6 +85,7 @@ class SimPort : public PortIo {
   bool latchClosed_[4] = {false, false, false, false};
   bool driving_[4] = {false, false, false, false};
   uint8_t shift_ = 0;
+  SimFocuser* focuser_ = nullptr;
   bool rts_ = false, brk_ = false;
 };
 

@@ -17,12 +17,17 @@ SimulatedObservatory::SimulatedObservatory(EventLoop& loop, const std::string& c
     }
   }
   mount_ = std::make_unique<MountModel>(settings.mount, ra, dec, loop.NowMs(), loop.WallClockMs());
+  focuser_ = std::make_unique<SimFocuser>(settings.focuser);
   camera_ = std::make_unique<SimCamera>(sky_, *mount_);
+  camera_->SetFocuser(focuser_.get());
   camera_->SetFormat(settings.format);
   camera_->SetExposure(settings.exposure);
   port_ = std::make_unique<SimPort>(loop, *mount_, *camera_);
   port_->SetCameraLines(settings.longExposureLines);
+  port_->SetFocuser(focuser_.get());
   lx200_ = std::make_unique<Lx200PtyMount>(loop, *mount_);
+  lx200_->SetFocuser(focuser_.get());
+  lx200_->SetCatalogues(&catalogues_);
 }
 
 bool SimulatedObservatory::StartCamera(std::function<void(const Image& frame)> sink) {

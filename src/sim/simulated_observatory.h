@@ -11,6 +11,7 @@
 #include "sim/lx200_mount.h"
 #include "sim/mount_model.h"
 #include "sim/sim_camera.h"
+#include "sim/sim_focuser.h"
 #include "sim/sim_port.h"
 #include "sim/sky_model.h"
 #include "sky/catalogues.h"
@@ -30,6 +31,8 @@ struct SimulatorSettings {
   std::string startStar = "Alp Lyr";
   // A camera modified for long exposures, on these parallel-port lines.
   std::optional<LongExposureLines> longExposureLines;
+  // The focuser: where it starts, where the stars are sharpest.
+  SimFocuserParameters focuser;
 };
 
 // How the program's mount layer reaches the simulated mount's serial port:
@@ -52,6 +55,9 @@ class SimulatedObservatory {
   SkyModel& Sky() { return sky_; }
   MountModel& Mount() { return *mount_; }
   SimCamera& Camera() { return *camera_; }
+  // The focuser, driven by the LX200 focus commands and the focuser relays;
+  // it widens the stars of every camera of the observatory.
+  SimFocuser& Focuser() { return *focuser_; }
   // The port lines: the relay boxes of the mount and the camera's
   // long-exposure lines.
   SimPort& Port() { return *port_; }
@@ -74,6 +80,7 @@ class SimulatedObservatory {
   SimulatorSettings settings_;
   SkyModel sky_;
   std::unique_ptr<MountModel> mount_;
+  std::unique_ptr<SimFocuser> focuser_;
   std::unique_ptr<SimCamera> camera_;
   std::unique_ptr<SimPort> port_;
   std::unique_ptr<Lx200PtyMount> lx200_;

@@ -481,6 +481,27 @@ void Mount::SyncLibraryObject(const std::string& object,
               });
 }
 
+bool Mount::GotoLibraryObject(const std::string& object,
+                              std::function<void(const std::string&)> done) {
+  if (Chosen() != Interface::Lx200 || !EnsureConnected()) return false;
+  gotoFailure_.clear();
+  return Link()->GotoLibrary(object, std::move(done));
+}
+
+void Mount::ReadPosition(std::function<void()> done) {
+  MountLink* link = Link();
+  if (!link || !EnsureConnected()) {
+    if (done) done();
+    return;
+  }
+  link->ReadPosition(std::move(done));
+}
+
+void Mount::SendLibraryCommand(const std::string& command) {
+  if (Chosen() != Interface::Lx200 || !EnsureConnected()) return;
+  lx200_.Send(command);
+}
+
 void Mount::SetMountRate(int rate) {
   MountLink* link = Link();
   if (rate < 0 || rate > 3 || !link || !link->HasRates() || !EnsureConnected()) return;

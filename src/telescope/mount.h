@@ -98,6 +98,19 @@ class Mount {
   // reply.
   void SyncLibraryObject(const std::string& object,
                          std::function<void(const std::string&)> done = {});
+  // LX200 library object: ":Q#", ":L" + object + "#", then ":MS#"; done
+  // hears the slew's reply. The GOTO is then followed until the mount
+  // arrives, as any GOTO. False when the interface is not LX200 or the link
+  // cannot be opened.
+  bool GotoLibraryObject(const std::string& object,
+                         std::function<void(const std::string&)> done = {});
+  // Reads the mount's position now (LX200 position replies, the driver's
+  // answers); done is called once it is in. Without a link that reports
+  // one, the position is the dead-reckoned one and done comes at once.
+  void ReadPosition(std::function<void()> done);
+  // An LX200 command of the hand pad (the library choices), sent in turn
+  // with the others once the link is connected; nothing on other interfaces.
+  void SendLibraryCommand(const std::string& command);
   void SetMountRate(int rate);
   bool ConnectMount();
   void DisconnectMount();

@@ -108,17 +108,30 @@ std::string Lx200TargetDec(double dec) {
          Two(a / 60 % 60) + ":" + Two(a % 60) + "#";
 }
 
-std::optional<double> ParseLx200Ra(const std::string& reply) {
+std::optional<double> ParseLx200Ra(const std::string& whole) {
+  // A reply ends at its '#': nothing after it belongs to the position.
+  const std::string reply = whole.substr(0, whole.find('#'));
   if (reply.size() < 5 || !Digit(reply[0]) || !Digit(reply[1]) || !Digit(reply[3]) ||
       !Digit(reply[4]))
     return std::nullopt;
   int h = (reply[0] - '0') * 10 + (reply[1] - '0');
   int m = (reply[3] - '0') * 10 + (reply[4] - '0');
   if (h > 23 || m > 59) return std::nullopt;
-  return h * 54000.0 + m * 900.0;
+  double v = h * 54000.0 + m * 900.0;
+  // The seconds ("HH:MM:SS") or the tenths of a minute ("HH:MM.T") are kept:
+  // without them up to a minute of time (900") would be lost.
+  if (reply.size() >= 8 && reply[5] == ':' && Digit(reply[6]) && Digit(reply[7])) {
+    const int s = (reply[6] - '0') * 10 + (reply[7] - '0');
+    if (s > 59) return std::nullopt;
+    v += s * 15.0;
+  } else if (reply.size() >= 7 && reply[5] == '.' && Digit(reply[6])) {
+    v += (reply[6] - '0') * 90.0;
+  }
+  return v;
 }
 
-std::optional<double> ParseLx200Dec(const std::string& reply) {
+std::optional<double> ParseLx200Dec(const std::string& whole) {
+  const std::string reply = whole.substr(0, whole.find('#'));
   // Sign, two degree digits, one separator byte ('*', 0xDF, ':'), minutes.
   if (reply.size() < 6 || (reply[0] != '+' && reply[0] != '-' && !Digit(reply[0])) ||
       !Digit(reply[1]) || !Digit(reply[2]) || Digit(reply[3]) || !Digit(reply[4]) ||
@@ -127,10 +140,22 @@ std::optional<double> ParseLx200Dec(const std::string& reply) {
   int d = (reply[1] - '0') * 10 + (reply[2] - '0');
   if (Digit(reply[0])) d += (reply[0] - '0') * 100;
   int m = (reply[4] - '0') * 10 + (reply[5] - '0');
+  // Seconds after a separator ("sDD*MM:SS" or "sDD*MM'SS").
+  int s = 0;
+  if (reply.size() >= 9 && !Digit(reply[6]) && Digit(reply[7]) && Digit(reply[8]))
+    s = (reply[7] - '0') * 10 + (reply[8] - '0');
   // Nothing lies beyond the poles: "+90*30" is a garbled reply, not 90.5 degrees.
-  if (d > 90 || m > 59 || (d == 90 && m > 0)) return std::nullopt;
-  double v = d * 3600.0 + m * 60.0;
+  if (d > 90 || m > 59 || s > 59 || (d == 90 && (m > 0 || s > 0))) return std::nullopt;
+  double v = d * 3600.0 + m * 60.0 + s;
   return reply[0] == '-' ? -v : v;
+}
+
+std::string Lx200RaText(const std::string& reply) {
+  return reply.substr(0, std::min<size_t>(reply.find('#'), 8));
+}
+
+std::string Lx200DecText(const std::string& reply) {
+  return reply.substr(0, std::min<size_t>(reply.find('#'), 9));
 }
 
 std::string SerialItemDevice(const std::string& item) {

@@ -44,11 +44,17 @@ uint8_t RuvenaByte(int direction, int64_t ms);
 std::string Lx200TargetRa(double ra);
 // "#:Sd sDD:MM:SS#" for a declination in arcseconds (sign only when negative).
 std::string Lx200TargetDec(double dec);
-// The position replies: RA from hours (characters 1-2) and minutes (4-5),
-// Dec from signed degrees (1-3) and minutes (5-6); nothing when the reply
-// cannot be read. Both also read the low-precision forms.
+// The position replies: RA from hours (characters 1-2), minutes (4-5) and
+// seconds (7-8, or tenths of a minute in 7), Dec from signed degrees (1-3),
+// minutes (5-6) and seconds (8-9); nothing when the reply cannot be read.
+// Both also read the low-precision forms (no seconds).
 std::optional<double> ParseLx200Ra(const std::string& reply);
 std::optional<double> ParseLx200Dec(const std::string& reply);
+// What a position reply shows: the text before its '#', at most 8
+// characters for the right ascension ("HH:MM:SS"), 9 for the declination
+// ("sDD*MM:SS").
+std::string Lx200RaText(const std::string& reply);
+std::string Lx200DecText(const std::string& reply);
 
 // The device name in a serial-port item: "$02F8 (COM2)" -> "COM2",
 // "       COM12" -> "COM12".

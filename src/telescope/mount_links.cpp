@@ -50,6 +50,14 @@ void MountLink::AbortGoto() {
   mount_.pendingDec_ = 0;
 }
 
+bool MountLink::GotoLibrary(const std::string&, std::function<void(const std::string&)>) {
+  return false;
+}
+
+void MountLink::ReadPosition(std::function<void()> done) {
+  if (done) done();
+}
+
 void MountLink::Sync(double, double) {}
 
 void MountLink::SetRate(int) {}
@@ -97,25 +105,41 @@ class Lx200MountLink : public MountLink {
 
   bool Goto(double ra, double dec) override {
     Mount& m = mount_;
-    m.gotoInProgress_ = true;
-    gotoStartMs_ = lastAnswerMs_ = m.suivi_.Loop().NowMs();
+    BeginGoto();
     m.lx200_.Send("#:Q#");
     m.lx200_.Pause(100);
     m.lx200_.Send(Lx200TargetRa(ra));
     m.lx200_.Send(Lx200TargetDec(dec));
-    // ":MS#" answers "0" when the slew starts; "1" or "2" and a text ending
-    // with '#' when the mount refuses it (below the horizon, beyond a
-    // limit). The "1" of the target commands may come before it and is no
-    // refusal. Without an answer the polling tells whether the mount moves.
-    m.lx200_.Send("#:MS#", Lx200Link::Reply::Fixed, [&m](const std::string& reply, bool) {
-      if (!m.gotoInProgress_ || !m.connected_) return;
-      if (const std::string why = Lx200SlewRefusal(reply); !why.empty()) {
-        m.FailGoto("GOTO refuse par le telescope : " + why);
-        return;
-      }
-      m.StartPolling();
-    });
+    Slew("#:MS#", {});
     return true;
+  }
+
+  // The library object becomes the target, then the slew is followed as
+  // any GOTO: the polling ends it when the mount arrives.
+  bool GotoLibrary(const std::string& object,
+                   std::function<void(const std::string&)> done) override {
+    Mount& m = mount_;
+    BeginGoto();
+    m.lx200_.Send(":Q#");
+    m.lx200_.Pause(100);
+    m.lx200_.Send(":L" + object + "#");
+    Slew(":MS#", std::move(done));
+    return true;
+  }
+
+  void ReadPosition(std::function<void()> done) override {
+    Mount& m = mount_;
+    m.lx200_.Send("#:GR#", Lx200Link::Reply::Hash, [&m](const std::string& r, bool) {
+      m.lastRa_ = Lx200RaText(r);
+      if (auto v = ParseLx200Ra(m.lastRa_)) m.ra = *v;
+    });
+    m.lx200_.Send("#:GD#", Lx200Link::Reply::Hash,
+                  [&m, done = std::move(done)](const std::string& r, bool) {
+                    m.lastDec_ = Lx200DecText(r);
+                    if (auto v = ParseLx200Dec(m.lastDec_)) m.dec = *v;
+                    if (m.Hooks.PositionText) m.Hooks.PositionText(m.lastRa_, m.lastDec_);
+                    if (done) done();
+                  });
   }
 
   void AbortGoto() override {
@@ -147,13 +171,13 @@ class Lx200MountLink : public MountLink {
     if (!m.connected_) return;
     m.lx200_.Send("#:GR#", Lx200Link::Reply::Hash, [&m, answered](const std::string& r, bool yes) {
       answered(yes);
-      m.lastRa_ = r.substr(0, 7);
+      m.lastRa_ = Lx200RaText(r);
       if (auto v = ParseLx200Ra(m.lastRa_)) m.ra = *v;
     });
     m.lx200_.Send("#:GD#", Lx200Link::Reply::Hash,
                   [this, &m, answered](const std::string& r, bool yes) {
                     answered(yes);
-                    m.lastDec_ = r.substr(0, 8);
+                    m.lastDec_ = Lx200DecText(r);
                     if (auto v = ParseLx200Dec(m.lastDec_)) m.dec = *v;
                     if (m.Hooks.PositionText) m.Hooks.PositionText(m.lastRa_, m.lastDec_);
                     if (m.Hooks.PositionChanged) m.Hooks.PositionChanged();
@@ -162,6 +186,29 @@ class Lx200MountLink : public MountLink {
   }
 
  private:
+  void BeginGoto() {
+    mount_.gotoInProgress_ = true;
+    gotoStartMs_ = lastAnswerMs_ = mount_.suivi_.Loop().NowMs();
+  }
+
+  // ":MS#" answers "0" when the slew starts; "1" or "2" and a text ending
+  // with '#' when the mount refuses it (below the horizon, beyond a limit).
+  // The "1" of the target commands may come before it and is no refusal.
+  // Without an answer the polling tells whether the mount moves.
+  void Slew(const std::string& command, std::function<void(const std::string&)> done) {
+    Mount& m = mount_;
+    m.lx200_.Send(command, Lx200Link::Reply::Fixed,
+                  [&m, done = std::move(done)](const std::string& reply, bool) {
+                    if (done) done(reply);
+                    if (!m.gotoInProgress_ || !m.connected_) return;
+                    if (const std::string why = Lx200SlewRefusal(reply); !why.empty()) {
+                      m.FailGoto("GOTO refuse par le telescope : " + why);
+                      return;
+                    }
+                    m.StartPolling();
+                  });
+  }
+
   // After a poll during a GOTO: six blanks end it; a mount that stays
   // silent, or never reports the end, has it stopped.
   void GotoPolled() {

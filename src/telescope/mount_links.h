@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,14 @@ class MountLink {
   virtual bool Goto(double ra, double dec);
   // Stops a GOTO; by default the motions of a relative move.
   virtual void AbortGoto();
+  // A GOTO to an object of the mount's own library (LX200): ":L" + object
+  // + "#", then the slew; done hears the slew's reply. False when the
+  // interface has no library.
+  virtual bool GotoLibrary(const std::string& object, std::function<void(const std::string&)> done);
+  // Reads the position now (the position replies of the LX200, the
+  // driver's answers); done is called when the reply is in, or at once
+  // where the position is the dead-reckoned one.
+  virtual void ReadPosition(std::function<void()> done);
   virtual bool CanSync() const { return false; }
   virtual void Sync(double ra, double dec);
   virtual bool HasRates() const { return false; }

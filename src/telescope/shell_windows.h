@@ -4,8 +4,7 @@
 
 namespace orniva {
 
-// The hand pad, the polar-alignment and periodic-error windows.
-ORNIVA_WINDOW_SHELL(TFRM_Raquette, "Telescope");
+// The polar-alignment and periodic-error windows.
 ORNIVA_WINDOW_SHELL(TFRM_MiseEnStation, "Mise en station");
 ORNIVA_WINDOW_SHELL(TFRM_ErrPeriod, "Erreur Periodique");
 

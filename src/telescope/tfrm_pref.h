@@ -67,6 +67,14 @@ class TFRM_Pref : public Window {
   Button BTN_Focus_In{GRB_Focus, "BTN_Focus_In", "In"};
   Button BTN_Focus_Out{GRB_Focus, "BTN_Focus_Out", "Out"};
 
+  // The hand pad's autofocus: the length of its first steps and the FWHM at
+  // which it stops.
+  Label LBL_Tps_Base_Autofocus{TBS_Telescope, "LBL_Tps_Base_Autofocus",
+                               "Temps de recherche de base (ms) :"};
+  SpinEdit SPED_Tps_Base_Autofocus{TBS_Telescope, "SPED_Tps_Base_Autofocus", 10000, 0, 60000};
+  Label LBL_FWHM_Stop{TBS_Telescope, "LBL_FWHM_Stop", "Valeur FWHM de stop (pixels) :"};
+  NumEdit TNI_FWHM_Stop{TBS_Telescope, "TNI_FWHM_Stop", 4.0, 1};
+
   Button BTN_Connecter{TBS_Telescope, "BTN_Connecter", "Connecter"};
   Button BTN_Deconnecter{TBS_Telescope, "BTN_Deconnecter", "Deconnecter"};
   Button BTN_N{TBS_Telescope, "BTN_N", "N"};

@@ -8,6 +8,9 @@
 namespace orniva {
 
 // A push button. Click() calls OnClick, as a press by the operator does.
+// MouseDown and MouseUp are the operator's press and release, for buttons
+// that act while held (a press and release without moving away also
+// clicks, as the view reports it).
 class Button : public Control {
  public:
   Button(Parent p, std::string name, std::string caption = {})
@@ -15,7 +18,15 @@ class Button : public Control {
   void Click() {
     if (OnClick) OnClick();
   }
+  void MouseDown() {
+    if (OnMouseDown) OnMouseDown();
+  }
+  void MouseUp() {
+    if (OnMouseUp) OnMouseUp();
+  }
   std::function<void()> OnClick;
+  std::function<void()> OnMouseDown;
+  std::function<void()> OnMouseUp;
 };
 
 // A check box. Setting Checked from code to a new value calls OnClick, as the

@@ -24,8 +24,6 @@ const std::map<std::string, std::string> kPending = {
     {"PrefCameraPage.ComputePixelSize", "guided operations"},
     // Hand pad and GOTO.
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
-    {"MountHooks.HandPadRate", "hand pad"},
-    {"MountHooks.PositionText", "hand pad, object actions"},
     // The object action window memorises the coordinates the script
     // assistant's "Charger" writes.
     {"TFRM_ScrCmd.MemorisedCoordinates", "object actions"},

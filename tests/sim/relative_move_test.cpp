@@ -80,12 +80,13 @@ class RelativeMoves : public ::testing::TestWithParam<RelativeMove> {
   SimulatedObservatory* observatory = nullptr;
 };
 
-// The LX200 position replies keep minutes of time and arcminutes.
-double MinutesOfTime(double ra) {
-  return std::floor(ra / 900) * 900;
+// The LX200 position replies give whole seconds of time and arcseconds,
+// which the program keeps.
+double SecondsOfTime(double ra) {
+  return std::fmod(std::round(ra / 15), 86400) * 15;
 }
-double Arcminutes(double dec) {
-  return std::copysign(std::floor(std::fabs(dec) / 60) * 60, dec);
+double Arcseconds(double dec) {
+  return std::copysign(std::round(std::fabs(dec)), dec);
 }
 
 TEST_P(RelativeMoves, MoveTheMountTheAskedWayAndTheProgramAgrees) {
@@ -116,8 +117,8 @@ TEST_P(RelativeMoves, MoveTheMountTheAskedWayAndTheProgramAgrees) {
     if (mount.LinkBusy()) loop.RunUntil([&] { return !mount.LinkBusy(); }, 2000);
     mount.TMR_ScopePositionTimer();
     ASSERT_TRUE(loop.RunUntil([&] { return !mount.LinkBusy(); }, 2000));
-    EXPECT_EQ(mount.ra, MinutesOfTime(sim.ReportedRa(loop.NowMs())));
-    EXPECT_EQ(mount.dec, Arcminutes(sim.ReportedDec(loop.NowMs())));
+    EXPECT_EQ(mount.ra, SecondsOfTime(sim.ReportedRa(loop.NowMs())));
+    EXPECT_EQ(mount.dec, Arcseconds(sim.ReportedDec(loop.NowMs())));
   } else {
     // Dead reckoning counts whole arcseconds per tick without losing the
     // rest: within 1 % and the last tick's rounding.

@@ -149,8 +149,9 @@ TEST_F(Lx200Fixture, GotoSendsTheTargetAndEndsWhenTheMountReportsSixBlanks) {
   EXPECT_TRUE(loop.RunUntil([&] { return !mount.GotoInProgress(); }, 60000));
   EXPECT_EQ(gotoEnded, 1);
   EXPECT_FALSE(suivi.TMR_ScopePosition.Running());
-  EXPECT_EQ(mount.ra, 5 * 54000.0 + 34 * 900.0);
-  EXPECT_EQ(mount.dec, 22 * 3600.0);
+  // Where the mount says it arrived, to the second.
+  EXPECT_EQ(mount.ra, 5 * 54000.0 + 34 * 900.0 + 32 * 15.0);
+  EXPECT_EQ(mount.dec, 22 * 3600.0 + 52);
   EXPECT_EQ(status, std::vector<std::string>{"GOTO termine"});
 }
 
@@ -159,10 +160,10 @@ TEST_F(Lx200Fixture, PositionRepliesInEveryFormAndFault) {
   model.Sync((10 * 3600 + 20 * 60 + 30) * 15, -(45 * 3600 + 15 * 60 + 10), loop.NowMs());
   mount.TMR_ScopePositionTimer();
   Settle();
-  EXPECT_EQ(mount.LastRaReply(), "10:20:3");  // 7 characters kept
-  EXPECT_EQ(mount.LastDecReply(), "-45*15:1");
-  EXPECT_EQ(mount.ra, 10 * 54000.0 + 20 * 900.0);
-  EXPECT_EQ(mount.dec, -(45 * 3600.0 + 15 * 60));
+  EXPECT_EQ(mount.LastRaReply(), "10:20:30");  // the seconds are kept
+  EXPECT_EQ(mount.LastDecReply(), "-45*15:10");
+  EXPECT_EQ(mount.ra, 10 * 54000.0 + 20 * 900.0 + 30 * 15.0);
+  EXPECT_EQ(mount.dec, -(45 * 3600.0 + 15 * 60 + 10));
 
   sim.SetLowPrecision(true);
   sim.SetDegreeSign('\xDF');
@@ -207,8 +208,8 @@ TEST_F(Lx200Fixture, LateRepliesAreWaitedForAndNeverTakenForTheNextOne) {
   sim.SetReplyDelayMs(450);
   mount.TMR_ScopePositionTimer();
   Settle();
-  EXPECT_EQ(mount.LastRaReply(), "15:00:0");
-  EXPECT_EQ(mount.LastDecReply(), "+00*00:0");
+  EXPECT_EQ(mount.LastRaReply(), "15:00:00");
+  EXPECT_EQ(mount.LastDecReply(), "+00*00:00");
   EXPECT_EQ(mount.ra, 15 * 54000.0);
   // ":MS#" answers late: its "0" and the target's "1"s come after the read,
   // and are thrown away before the next command instead of answering it, so
@@ -222,7 +223,7 @@ TEST_F(Lx200Fixture, LateRepliesAreWaitedForAndNeverTakenForTheNextOne) {
   mount.TMR_ScopePositionTimer();
   Settle();
   EXPECT_EQ(gotoEnded, 1);
-  EXPECT_EQ(mount.LastRaReply(), "16:00:0");
+  EXPECT_EQ(mount.LastRaReply(), "16:00:00");
   EXPECT_EQ(mount.ra, 16 * 54000.0);
 }
 
@@ -268,7 +269,7 @@ TEST_F(Lx200Fixture, LibraryObjectSync) {
   EXPECT_NEAR(model.ReportedDec(loop.NowMs()), 41 * 3600 + 16 * 60 + 9, 0.01);
   mount.TMR_ScopePositionTimer();
   Settle();
-  EXPECT_EQ(mount.LastRaReply(), "00:42:4");
+  EXPECT_EQ(mount.LastRaReply(), "00:42:44");
 }
 
 TEST_F(Lx200Fixture, TrafficLogShowsWhatIsSentWithCrLf) {

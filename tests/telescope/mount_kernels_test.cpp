@@ -69,19 +69,27 @@ TEST(Lx200Codec, TargetCommands) {
 }
 
 TEST(Lx200Codec, PositionReplies) {
-  EXPECT_EQ(ParseLx200Ra("05:34:31#"), 5 * 54000.0 + 34 * 900.0);
-  EXPECT_EQ(ParseLx200Ra("05:34.5#"), 5 * 54000.0 + 34 * 900.0);  // low precision
+  // The seconds (or tenths of a minute) are kept.
+  EXPECT_EQ(ParseLx200Ra("05:34:31#"), 5 * 54000.0 + 34 * 900.0 + 31 * 15.0);
+  EXPECT_EQ(ParseLx200Ra("05:34.5#"), 5 * 54000.0 + 34.5 * 900.0);  // low precision
+  EXPECT_EQ(ParseLx200Ra("05:34"), 5 * 54000.0 + 34 * 900.0);
   EXPECT_EQ(ParseLx200Dec("+22*00'5"), 22 * 3600.0);
+  EXPECT_EQ(ParseLx200Dec("+22*00:52#"), 22 * 3600.0 + 52);
+  EXPECT_EQ(ParseLx200Dec("-22\xDF"
+                          "00'52#"),
+            -(22 * 3600.0 + 52));
   EXPECT_EQ(ParseLx200Dec("-05\xDF"
                           "30:00"),
             -(5 * 3600.0 + 30 * 60));
   EXPECT_EQ(ParseLx200Dec("-00*30"), -1800.0);  // low precision, just below 0
-  for (const char* bad : {"", "05:3", "\x01?%\xFE", "25:00:00#", "ab:cd:ef", "05:61:00"})
+  for (const char* bad :
+       {"", "05:3", "\x01?%\xFE", "25:00:00#", "ab:cd:ef", "05:61:00", "05:00:60#", "10#05.0#"})
     EXPECT_FALSE(ParseLx200Ra(bad)) << bad;
   EXPECT_EQ(ParseLx200Dec("-90*00:00"), -324000.0);
-  for (const char* bad : {"", "+22", "+2a*00", "+91*00:00", "+90*30:00", "-90*01",
-                          "+22\xC2\xB0"
-                          "00"})
+  for (const char* bad :
+       {"", "+22", "+2a*00", "+91*00:00", "+90*30:00", "-90*01", "+90*00:01", "+10*00:61",
+        "+22\xC2\xB0"
+        "00"})
     EXPECT_FALSE(ParseLx200Dec(bad)) << bad;
 }
 

@@ -1,6 +1,7 @@
 #include "program/sky_wiring.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "acquisition/tfrm_alv.h"
@@ -49,6 +50,7 @@ void ConnectSkyChart(const SkyWindows& w) {
   hooks.ObjectPicked = [&action = w.action](const ChartPickItem& item) {
     action.SetCaption(item.Caption);
     action.SetObjectCoordinates(item.RightAscension, item.Declination);
+    action.ShowObjectCoordinates();
     action.ShowOnScreen();
   };
   hooks.OpenPreferences = [&pref = w.pref] {
@@ -71,6 +73,14 @@ void ConnectSkyChart(const SkyWindows& w) {
     }
     field.orientation = display.TNI_Orient.Value();
     return marks;
+  };
+  // "Centrer la carte" recentres the chart on the object (the planner takes
+  // the same centre, through the hook it set before).
+  w.action.Hooks.CentreChart = [&sky, planner = w.action.Hooks.CentreChart](double ra, double dec) {
+    if (planner) planner(ra, dec);
+    constexpr double kArcsecToRadians = std::numbers::pi / 648000.0;
+    sky.SetChartCentre(ra * kArcsecToRadians, dec * kArcsecToRadians);
+    sky.RefreshIfShown();
   };
   // What moves the marks redraws the chart while it is shown.
   w.mount.Hooks.PositionChanged = [&sky] { sky.RefreshIfShown(); };

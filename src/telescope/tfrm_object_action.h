@@ -107,6 +107,8 @@ class TFRM_ObjectAction : public Window {
   double ObjectRa() const { return objectRa_; }
   double ObjectDec() const { return objectDec_; }
   void SetObjectCoordinates(double ra, double dec);
+  // Writes the object's coordinates into the six entry fields.
+  void ShowObjectCoordinates();
   double OriginRa() const { return originRa_; }
   double OriginDec() const { return originDec_; }
   double DestinationRa() const { return destinationRa_; }
@@ -169,7 +171,6 @@ class TFRM_ObjectAction : public Window {
   void SetOrigin(double ra, double dec);
   void SetDestination(double ra, double dec);
   // The six entry fields show the object coordinates.
-  void ShowObjectCoordinates();
   void SetModeButtons(bool enabled);
   // Enabled only in "Relatif": the origin and its fields.
   std::vector<Control*> OriginControls();

@@ -178,8 +178,7 @@ void TFRM_Raquette::DirectionDown(int direction) {
   mount_->TMR_ScopePositionTimer();
   timers_->TMR_ScopePosition.SetInterval(200);
   timers_->TMR_ScopePosition.Start();
-  if (Calibration.running)
-    (IsRaAxis(direction) ? Calibration.raPressMs : Calibration.decPressMs) = Loop().NowMs();
+  (IsRaAxis(direction) ? PressTimes.raPressMs : PressTimes.decPressMs) = Loop().NowMs();
 }
 
 void TFRM_Raquette::DirectionUp(int direction) {
@@ -187,11 +186,9 @@ void TFRM_Raquette::DirectionUp(int direction) {
   mount_->TMR_ScopePositionTimer();
   timers_->TMR_ScopePosition.Stop();
   mount_->StopMotion(direction);
-  if (!Calibration.running) return;
   const bool ra = IsRaAxis(direction);
-  const int64_t held = Loop().NowMs() - (ra ? Calibration.raPressMs : Calibration.decPressMs);
-  const int64_t sign = direction == kNorth || direction == kWest ? 1 : -1;
-  (ra ? Calibration.raTotalMs : Calibration.decTotalMs) += sign * held;
+  const int64_t held = Loop().NowMs() - (ra ? PressTimes.raPressMs : PressTimes.decPressMs);
+  if (objectAction_) objectAction_->HandPadPress(direction, held);
 }
 
 // ---- position, GOTO, sync ----

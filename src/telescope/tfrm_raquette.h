@@ -50,15 +50,11 @@ struct HandPadHooks {
   std::function<void(const std::string& name, double& ra, double& dec)> SearchObject;
 };
 
-// The speed calibration of the object actions ("Calibrer"): while it runs,
-// the time each direction is held is summed per axis: "N" and "W" add,
-// "S" and "E" subtract (ms).
-struct HandPadCalibration {
-  bool running = false;
+// When each axis's direction was pressed (loop ms): the time it is held
+// goes to the object actions, whose speed calibration ("Calibrer") sums it.
+struct HandPadPressTimes {
   int64_t raPressMs = 0;
   int64_t decPressMs = 0;
-  int64_t raTotalMs = 0;
-  int64_t decTotalMs = 0;
 };
 
 // The hand pad: moves the mount while a direction is held, chooses the
@@ -136,8 +132,7 @@ class TFRM_Raquette : public Window {
   CheckBox CKB_Assist_Vocal{*this, "CKB_Assist_Vocal", "Assistance vocale"};
 
   HandPadHooks Hooks;
-  // The totals of the object actions' speed calibration.
-  HandPadCalibration Calibration;
+  HandPadPressTimes PressTimes;
 
   // The windows the pad drives.
   void Connect(Mount& mount, TFRM_Pref& pref, TFRM_ObjectAction& objectAction,

@@ -145,6 +145,13 @@ TEST_F(SkyChartProgram, RightClickListsWhatIsUnderTheCursorAndHandsItToTheObject
   EXPECT_EQ(action.Caption(), items[2]->Caption());
   EXPECT_EQ(action.ObjectRa(), polaris->RightAscension);
   EXPECT_EQ(action.ObjectDec(), polaris->Declination);
+  EXPECT_EQ(action.TNI_RaH.Value(), 2);  // the entry fields show it
+  EXPECT_EQ(action.TNI_DecD.Value(), 89);
+  // "Centrer la carte" brings the chart back to the object.
+  sky.SetChartCentre(0, 0);
+  action.BTN_Centrer_Carte.Click();
+  EXPECT_NEAR(sky.ChartCentreRa(), polaris->RaRadians(), 1e-12);
+  EXPECT_NEAR(sky.ChartCentreDec(), polaris->DecRadians(), 1e-12);
   // M57 at a 2° field: listed as a deep-sky object with its sizes.
   sky.SetChartCentre(FindDeepSkyObject(sky.SkyCatalogues(), "M57")->RaRadians(),
                      FindDeepSkyObject(sky.SkyCatalogues(), "M57")->DecRadians());

@@ -258,21 +258,31 @@ TEST_F(HandPad, CatalogueGotoCentresTheObjectAndSyncTakesItsPosition) {
   program.Simulator().StopCamera();
 }
 
+// The object actions' "Calibrer" sums the times the pad's directions are
+// held: "N" and "W" add, "S" and "E" subtract; outside a calibration
+// nothing is counted.
 TEST_F(HandPad, SpeedCalibrationSumsTheHeldTimes) {
-  pad.Calibration.running = true;
+  TFRM_ObjectAction& actions = program.Get<TFRM_ObjectAction>();
+  pad.BTN_N.MouseDown();
+  loop.RunFor(500);
+  pad.BTN_N.MouseUp();
+  actions.BTN_Calibrer.Click();
+  ASSERT_TRUE(actions.CalibratingSpeeds());
+  EXPECT_EQ(actions.CalibrationTimeDec(), 0);
   pad.BTN_N.MouseDown();
   loop.RunFor(3000);
   pad.BTN_N.MouseUp();
-  EXPECT_EQ(pad.Calibration.decTotalMs, 3000);
+  EXPECT_EQ(actions.CalibrationTimeDec(), 3000);
   pad.BTN_S.MouseDown();
   loop.RunFor(1000);
   pad.BTN_S.MouseUp();
-  EXPECT_EQ(pad.Calibration.decTotalMs, 2000);
+  EXPECT_EQ(actions.CalibrationTimeDec(), 2000);
   pad.BTN_E.MouseDown();
   loop.RunFor(700);
   pad.BTN_E.MouseUp();
-  EXPECT_EQ(pad.Calibration.raTotalMs, -700);
-  EXPECT_EQ(pad.Calibration.decTotalMs, 2000);
+  EXPECT_EQ(actions.CalibrationTimeRa(), -700);
+  EXPECT_EQ(actions.CalibrationTimeDec(), 2000);
+  actions.BTN_Abort.Click();
 }
 
 // The voice file of the start directory names the clips of the sounds

@@ -65,7 +65,7 @@ void ConnectSkyChart(const SkyWindows& w) {
     marks.destinationCaption = action.GRB_Destination.Caption();
     if (mount.Connected()) marks.mount = SkyPoint{mount.ra, mount.dec};
     // The camera's field around the chart centre, turned like the reticle.
-    MosaicLayout& field = marks.mosaic;
+    ChartMosaicLayout& field = marks.mosaic;
     field.sampling = mesures.TNI_Echantillonnage.Value();
     if (mesures.TNI_Lx.Value() > 0 && mesures.TNI_Ly.Value() > 0) {
       field.frameWidth = static_cast<int>(mesures.TNI_Lx.Value());

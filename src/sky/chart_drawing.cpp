@@ -296,10 +296,10 @@ void ChartRenderer::DrawMosaic(ChartRaster& r, Image& image, const ChartProjecti
                                const ChartMarks& marks) {
   (void)image;
   mosaic_.clear();
-  const MosaicLayout& m = marks.mosaic;
+  const ChartMosaicLayout& m = marks.mosaic;
   if (m.sampling <= 0 || m.columns < 1 || m.rows < 1) return;
   const int nx = std::min(16, m.columns), ny = std::min(16, m.rows);
-  mosaic_.assign(static_cast<size_t>(nx * ny), MosaicField{});
+  mosaic_.assign(static_cast<size_t>(nx * ny), ChartMosaicField{});
   const double k = std::numbers::pi / 648000;
   const double sx = p.PixelsPerRadian(), sy = -sx;
   const double s = m.sampling;
@@ -327,7 +327,7 @@ void ChartRenderer::DrawMosaic(ChartRaster& r, Image& image, const ChartProjecti
         Y[c] = H / 2 + T(cu[c] * sphi + cv[c] * cphi);
       }
       const int fx = (X[0] + X[1] + X[2] + X[3]) / 4, fy = (Y[0] + Y[1] + Y[2] + Y[3]) / 4;
-      MosaicField& f = mosaic_[static_cast<size_t>((yy - 1) * nx + (xx - 1))];
+      ChartMosaicField& f = mosaic_[static_cast<size_t>((yy - 1) * nx + (xx - 1))];
       p.ToSky(fx, fy, f.ra, f.dec);
       for (int c = 0; c < 4; ++c) p.ToSky(X[c], Y[c], f.cornerRa[c], f.cornerDec[c]);
       int px, py;

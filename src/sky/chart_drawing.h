@@ -47,7 +47,7 @@ struct SkyPoint {
 // Lx × Ly camera pixels at `sampling` arcseconds per pixel, overlapping by
 // the given pixels, turned by −orientation degrees. One field is the
 // camera's own field.
-struct MosaicLayout {
+struct ChartMosaicLayout {
   int columns = 1, rows = 1;
   int overlapX = 0, overlapY = 0;
   int frameWidth = 640, frameHeight = 480;  // camera pixels
@@ -56,7 +56,7 @@ struct MosaicLayout {
 };
 
 // One field of the mosaic: its centre and four corners, radians.
-struct MosaicField {
+struct ChartMosaicField {
   double ra = 0, dec = 0;
   std::array<double, 4> cornerRa{}, cornerDec{};
 };
@@ -74,7 +74,7 @@ struct ChartMarks {
   std::string originCaption = "Origine", destinationCaption = "Destination";
   // Where the mount points, when a mount is connected.
   std::optional<SkyPoint> mount;
-  MosaicLayout mosaic;
+  ChartMosaicLayout mosaic;
   std::vector<PlannedFrame> planned;
 };
 
@@ -87,7 +87,7 @@ class ChartRenderer {
   void Draw(Image& image, const ChartProjection& projection, const Catalogues& catalogues,
             const ChartStyle& style, const ChartMarks& marks);
   // The fields of the last drawn mosaic, row by row (16 × 16 at most).
-  const std::vector<MosaicField>& MosaicFields() const { return mosaic_; }
+  const std::vector<ChartMosaicField>& MosaicFields() const { return mosaic_; }
   size_t StampCount() const { return stamps_.Size(); }
 
  private:
@@ -109,7 +109,7 @@ class ChartRenderer {
   size_t preparedStars_ = 0, preparedDeepSky_ = 0;
   std::vector<Unit> starUnits_, deepSkyUnits_;
   std::vector<std::string> starLabels_, deepSkyLabels_;
-  std::vector<MosaicField> mosaic_;
+  std::vector<ChartMosaicField> mosaic_;
 };
 
 }  // namespace orniva

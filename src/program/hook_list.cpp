@@ -37,6 +37,7 @@ static_assert(HookCount<MountHooks>() == 10);
 static_assert(HookCount<ObjectActionHooks>() == 1);
 static_assert(HookCount<SequencerHooks>() == 20);
 static_assert(HookCount<LongExposureHooks>() == 11);
+static_assert(HookCount<GuidedOperationLinks>() == 11);
 
 }  // namespace
 
@@ -215,6 +216,20 @@ std::vector<HookState> ListHooks(Program& p) {
   MH(OnRedrawChart);
   MH(OnDefineDeclination);
 #undef MH
+  const GuidedOperationLinks& go = p.Operations().Links;
+#define GO(field) ORNIVA_HOOK(out, "GuidedOperationLinks", go, field)
+  GO(StartCamera);
+  GO(ShowReticle);
+  GO(FrameSize);
+  GO(SetOrientation);
+  GO(ShowMessage);
+  GO(Scale);
+  GO(FocalLength);
+  GO(ImageFrameSize);
+  GO(ShowStarDrift);
+  GO(EnableOperationsMenu);
+  GO(ShowError);
+#undef GO
   const MountHooks& mo = p.Telescope().Hooks;
 #define MO(field) ORNIVA_HOOK(out, "MountHooks", mo, field)
   MO(StatusLine);

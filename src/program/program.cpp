@@ -213,7 +213,8 @@ void Program::ConnectTelescope() {
   operations_ = std::make_unique<GuidedOperations>(
       OperationButtons{main_->SPDB_Executer, main_->SPDB_Abort, main_->PNL_Action,
                        Get<TFRM_Prg_Suivi>().TMR_Appr},
-      Get<TFRM_Tool_Suivi>(), Get<TFRM_Pref>(), *mount_, *guider_);
+      Get<TFRM_Tool_Suivi>(), Get<TFRM_Pref>(), *mount_, *guider_, Get<TFRM_MiseEnStation>(),
+      Get<TFRM_ErrPeriod>());
   ConnectGuiding({*main_, Get<TFRM_Tool_Suivi>(), Get<TFRM_Tool_Affichage>(), Measures(),
                   Get<TFRM_Pref>(), *message_, *cameras_, *guider_, *operations_});
   MountHooks& mountHooks = mount_->Hooks;

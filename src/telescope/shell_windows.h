@@ -1,12 +1,12 @@
 #pragma once
 
+#include "telescope/tfrm_err_period.h"
+#include "telescope/tfrm_mise_en_station.h"
 #include "ui/window_shell.h"
 
 namespace orniva {
 
-// The hand pad, the polar-alignment and periodic-error windows.
+// The hand pad.
 ORNIVA_WINDOW_SHELL(TFRM_Raquette, "Telescope");
-ORNIVA_WINDOW_SHELL(TFRM_MiseEnStation, "Mise en station");
-ORNIVA_WINDOW_SHELL(TFRM_ErrPeriod, "Erreur Periodique");
 
 }  // namespace orniva

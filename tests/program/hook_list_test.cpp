@@ -33,8 +33,6 @@ const std::map<std::string, std::string> kPending = {
     {"TrackingLinks.StarLost", "lost-star action"},
     {"TrackingLinks.ConfigureLostStar", "lost-star action"},
     // Guided operations.
-    {"MeasureHooks.OnDefineDeclination", "guided operations"},
-    {"PrefCameraPage.ComputePixelSize", "guided operations"},
     // Hand pad, GOTO and the sky chart.
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
     {"MountHooks.HandPadRate", "hand pad"},

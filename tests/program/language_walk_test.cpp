@@ -30,9 +30,8 @@ struct LanguageWalk : StartDirectoryFixture {};
 // The windows still built as empty shells (their controls are to come):
 // their keys have no target yet.
 const std::set<std::string> kShellWindows = {
-    "TFRM_Raquette",  "TFRM_MiseEnStation", "TFRM_ErrPeriod",     "TFRM_Sky",
-    "TFRM_Recherche", "TFRM_DDEServer",     "TFRM_Network",       "TFRM_Planificateur",
-    "TFRM_FWHM",      "TFRM_Prg_Action",    "TFRM_PRG_Action_LS", "TFRM_ImgRef"};
+    "TFRM_Raquette",      "TFRM_Sky",  "TFRM_Recherche",  "TFRM_DDEServer",     "TFRM_Network",
+    "TFRM_Planificateur", "TFRM_FWHM", "TFRM_Prg_Action", "TFRM_PRG_Action_LS", "TFRM_ImgRef"};
 
 // The keys of a file of language_keys.txt's form, with the window each
 // stands under ("[TFRM_Pref]" lines).

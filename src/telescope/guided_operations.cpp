@@ -85,6 +85,11 @@ void GuidedOperations::SPDB_ExecuterClick() {
         if (Links.ShowReticle) Links.ShowReticle();
         buttons_.action.SetCaption("M.en station");
         break;
+      case kKingArmed:
+        if (Links.ShowReticle) Links.ShowReticle();
+        alignment_.BTN_Pause.SetEnabled(true);
+        buttons_.action.SetCaption("M.en station");
+        break;
       case kPixelSizeArmed:
         if (Links.FrameSize) {
           const IntPoint size = Links.FrameSize();

@@ -62,6 +62,8 @@ class GuidedOperations {
  public:
   static constexpr int kBigourdanArmed = 1;
   static constexpr int kBigourdanRunning = 2;
+  static constexpr int kKingArmed = 3;
+  static constexpr int kKingRunning = 4;
   static constexpr int kPixelSizeArmed = 5;
   static constexpr int kPixelSizeRunning = 6;
   static constexpr int kOrientationArmed = 7;
@@ -101,6 +103,14 @@ class GuidedOperations {
   void StartPixelSize();
   void StartDriftDefinition();
   void StartBigourdan();
+  void StartKing();
+  // "Pause pour corriger l'orientation de la monture" / "Reactiver".
+  void BTN_PauseClick();
+  bool KingPaused() const { return kingPaused_; }
+  // Where the star must be brought (frame pixels) and the offsets to it
+  // along the mount's axes (x west, y south, pixels).
+  IntPoint KingTarget() const { return kingTarget_; }
+  IntPoint KingOffsets() const { return kingOffsets_; }
   void StartPeriodicError();
   void StartCollimation();
   // The alignment window's computation ("Calculer" and the Bigourdan step).
@@ -149,6 +159,9 @@ class GuidedOperations {
   void OrientationStep();
   void PixelSizeStep();
   void BigourdanStep();
+  void KingStep();
+  void ShowKingCorrection();
+  void LeaveKingPause();
   void PeriodicStep();
   void DriftStep();
   // Drift direction and axis angle of the current drift, kept in the
@@ -176,6 +189,8 @@ class GuidedOperations {
   int dx_ = 0, dy_ = 0;
   double distance_ = 0, elapsed_ = 0;
   int trailX_ = 1, trailY_ = 1;  // pixels, at least 1
+  bool kingPaused_ = false;
+  IntPoint kingTarget_, kingOffsets_;
   BigourdanResult bigourdan_;
   std::FILE* file_ = nullptr;
   std::string fileName_;

@@ -35,6 +35,8 @@ std::string FileNumber(double v) {
 
 void GuidedOperations::ConnectWindows() {
   alignment_.BTN_Demar_MES.OnClick = [this] { StartBigourdan(); };
+  alignment_.BTN_Demarre_King.OnClick = [this] { StartKing(); };
+  alignment_.BTN_Pause.OnClick = [this] { BTN_PauseClick(); };
   alignment_.BTN_Orientation.OnClick = [this] {
     alignment_.Close();
     StartOrientation();
@@ -148,6 +150,25 @@ void GuidedOperations::StartBigourdan() {
   SetArmed(kBigourdanArmed, "M.en station", false);
 }
 
+void GuidedOperations::StartKing() {
+  if (state_ == kCalibrationRunning) Do(calibration_.Abort());
+  EnsureTracking(true);
+  const auto& m = MSG_MES;
+  Instructions(false, {"1-" + m[0], "2-" + m[1], "3-" + m[2], "4-" + m[3], "  " + m[4]});
+  LeaveKingPause();
+  SetArmed(kKingArmed, "M.en station", false);
+}
+
+void GuidedOperations::BTN_PauseClick() {
+  kingPaused_ = !kingPaused_;
+  alignment_.BTN_Pause.SetCaption(kingPaused_ ? "Reactiver"
+                                              : "Pause pour corriger l'orientation de la monture");
+}
+
+void GuidedOperations::LeaveKingPause() {
+  if (kingPaused_) BTN_PauseClick();
+}
+
 void GuidedOperations::StartPeriodicError() {
   if (state_ == kCalibrationRunning) Do(calibration_.Abort());
   EnsureTracking(true);
@@ -166,6 +187,10 @@ void GuidedOperations::EndRunning() {
            std::initializer_list<Control*>{&periodic_.CKB_Fichier_EP, &periodic_.BTN_Demar_EP})
         c->SetEnabled(true);
       periodic_.CKB_Fichier_EPClick();
+      break;
+    case kKingRunning:
+      LeaveKingPause();
+      alignment_.BTN_Pause.SetEnabled(false);
       break;
     case kDriftRunning: {
       DriftState& drift = suivi_.Track.drift;
@@ -197,6 +222,8 @@ void GuidedOperations::Step() {
       return PixelSizeStep();
     case kBigourdanRunning:
       return BigourdanStep();
+    case kKingRunning:
+      return KingStep();
     case kPeriodicRunning:
       return PeriodicStep();
     case kDriftRunning:
@@ -289,6 +316,59 @@ void GuidedOperations::BigourdanCompute() {
   alignment_.EDT_Angle_Axe.SetText(FormatDec(bigourdan_.axisAngle * kArcsecPerRad));
 }
 
+// The drift of a star near the pole is a translation across the line from
+// the true pole to the mount's, of ω t times their distance: the target,
+// beside the middle of the trail at that distance, is where the polar axis
+// must bring the star.
+void GuidedOperations::KingStep() {
+  if (elapsed_ > 3) {
+    alignment_.TNI_Duree_Pose_King.SetValue(elapsed_);
+    if (!kingPaused_) {
+      const double turned = elapsed_ * kEarthRotation;
+      int kx = static_cast<int>(Trunc(dx_ * 0.5 - dy_ / turned));
+      int ky = static_cast<int>(Trunc(dx_ / turned + dy_ * 0.5));
+      if (pref_.Optique.CKB_RenvoiCoude.Checked()) kx = -kx, ky = -ky;
+      kingTarget_ = {current_.x + kx, current_.y + ky};
+      const double orientation = guider_.Links.Orientation ? guider_.Links.Orientation() : 0;
+      const double b = NormalizeDegrees(DisplacementAngle(kx, ky) - orientation) * M_PI / 180;
+      const double d = std::hypot(kx, ky);
+      kingOffsets_ = {static_cast<int>(Trunc(std::cos(b) * d)),
+                      static_cast<int>(Trunc(std::sin(b) * d))};
+    }
+  }
+  ShowKingCorrection();
+}
+
+// The words and amounts from the last offsets. Seen from the north, the
+// mount's west and south at a star below the pole are east and down in
+// azimuth and altitude; above the pole they are west and up.
+void GuidedOperations::ShowKingCorrection() {
+  const int ox = kingOffsets_.x, oy = kingOffsets_.y;
+  const bool above = alignment_.CKB_King_Dessus.Checked();
+  const PrefAlignmentPage& turn = pref_.MiseEnStation;
+  alignment_.EDT_CorrectKingEO.SetText(
+      ((ox < 1) != turn.CKB_Inverse_Az.Checked()) != above ? "Est" : "Ouest");
+  alignment_.EDT_CorrectKingNS.SetText(
+      ((oy < 1) != turn.CKB_Inverse_Alt.Checked()) != above ? "le bas" : "le haut");
+  const double scale = Links.Scale ? Links.Scale() : 0;
+  alignment_.EDT_DistanceX_DMS.SetText(FormatDec(std::abs(ox * scale)));
+  alignment_.EDT_DistanceY_DMS.SetText(FormatDec(std::abs(oy * scale)));
+  // The azimuth adjuster turns the axis by the offset on the sky over the
+  // cosine of the pole's altitude.
+  const double cosLat =
+      std::max(1e-6, std::abs(std::cos(alignment_.TNI_Latitude.Value() * M_PI / 180)));
+  const PrefMountPage& mount = pref_.Monture;
+  const double eastWest =
+      std::abs(ox * scale / kArcsecPerRad / cosLat * mount.TNI_Rayon_Az.Value());
+  const double northSouth = std::abs(oy * scale / kArcsecPerRad * mount.TNI_Rayon_Alt.Value());
+  alignment_.EDT_Deplacement_EstOuest.SetText(FormatGeneral(eastWest, 4));
+  alignment_.EDT_Deplacement_NordSud.SetText(FormatGeneral(northSouth, 4));
+  alignment_.EDT_Deplacement_EstOuest_Tours.SetText(
+      FormatGeneral(eastWest / std::max(0.001, mount.TNI_Fil_Az.Value()), 4));
+  alignment_.EDT_Deplacement_NordSud_Tours.SetText(
+      FormatGeneral(northSouth / std::max(0.001, mount.TNI_Fil_Alt.Value()), 4));
+}
+
 void GuidedOperations::PeriodicStep() {
   const double theta = AxisAngle(periodic_.sinTheta, periodic_.cosTheta);
   (void)theta;
@@ -357,7 +437,7 @@ void GuidedOperations::ClosePeriodicFile() {
 }
 
 void GuidedOperations::LeaveAlignmentWindow() {
-  if (state_ >= kBigourdanArmed && state_ <= kBigourdanRunning) {
+  if (state_ >= kBigourdanArmed && state_ <= kKingRunning) {
     if (buttons_.abort.Enabled()) SPDB_AbortClick();
     state_ = 0;
     buttons_.action.SetCaption("Aucune");

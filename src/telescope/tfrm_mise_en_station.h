@@ -84,6 +84,28 @@ class TFRM_MiseEnStation : public Window {
   NumEdit TNI_Nouveau_Rayon{TBS_Rectif, "TNI_Nouveau_Rayon", 0, 4};
   Button BTN_Applique_Modif{TBS_Rectif, "BTN_Applique_Modif", "Appliquer la modification"};
 
+  // King's method: a star near the pole drifts across the line joining the
+  // true pole and the mount's; the program marks where the polar axis
+  // must bring it.
+  TabSheet TBS_King{PGC_MES, "TBS_King", "Methode de King"};
+  CheckBox CKB_King_Dessus{TBS_King, "CKB_King_Dessus", "Etoile au-dessus du pole"};
+  Button BTN_Demarre_King{TBS_King, "BTN_Demarre_King", "Demarrer la procedure"};
+  Button BTN_Pause{TBS_King, "BTN_Pause", "Pause pour corriger l'orientation de la monture"};
+  Label LBL_Chronometre_King{TBS_King, "LBL_Chronometre_King", "Chronometre (Secondes ecoulées) :"};
+  NumEdit TNI_Duree_Pose_King{TBS_King, "TNI_Duree_Pose_King", 0, 1};
+  Label LBL_Orienter_vers_King{TBS_King, "LBL_Orienter_vers_King",
+                               "Orienter l'Axe Polaire de la monture vers :"};
+  Edit EDT_CorrectKingEO{TBS_King, "EDT_CorrectKingEO"};
+  Edit EDT_DistanceX_DMS{TBS_King, "EDT_DistanceX_DMS"};
+  Edit EDT_Deplacement_EstOuest{TBS_King, "EDT_Deplacement_EstOuest"};
+  Edit EDT_Deplacement_EstOuest_Tours{TBS_King, "EDT_Deplacement_EstOuest_Tours"};
+  Label LBL_Toursdevis_King_EO{TBS_King, "LBL_Toursdevis_King_EO", "tours de vis"};
+  Edit EDT_CorrectKingNS{TBS_King, "EDT_CorrectKingNS"};
+  Edit EDT_DistanceY_DMS{TBS_King, "EDT_DistanceY_DMS"};
+  Edit EDT_Deplacement_NordSud{TBS_King, "EDT_Deplacement_NordSud"};
+  Edit EDT_Deplacement_NordSud_Tours{TBS_King, "EDT_Deplacement_NordSud_Tours"};
+  Label LBL_Toursdevis_King_NS{TBS_King, "LBL_Toursdevis_King_NS", "tours de vis"};
+
   Button BTN_Quitter{*this, "BTN_Quitter", "Quitter"};
 
   // The axis angle of the last measurement (drift direction less the

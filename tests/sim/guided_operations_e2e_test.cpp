@@ -4,11 +4,11 @@
 // star's drift frame after frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "operations_rig.h"
 #include "processing/tfrm_tool_mesures.h"
@@ -104,6 +104,29 @@ TEST(PixelSize, MeasuredOnAStarOfTheEquatorWithinTwoPercent) {
   EXPECT_NEAR(rig.program.Measures().TNI_Echantillonnage.Value(), 0.5775, 0.5775 * 0.02);
 }
 
+// "Definir" of the tracking window measures the drift that the "Derive"
+// method then follows; stopped after 12.7 s its duration is 12 s.
+TEST(DriftDefinition, MeasuresTheRatesOfTheDrift) {
+  OperationsRig rig(OperationsSky("Alp Lyr"));
+  ASSERT_TRUE(rig.Start());
+  rig.suivi.BTN_SetDerive.Click();
+  EXPECT_EQ(rig.alv.PNL_Action.Caption(), "Def. Derive");
+  rig.ClickStar();
+  rig.Drive(false);
+  ASSERT_TRUE(rig.Execute());
+  rig.loop.RunFor(12700);
+  rig.alv.SPDB_Abort.Click();
+  EXPECT_EQ(rig.program.Operations().State(), GuidedOperations::kDriftArmed);
+  const DriftState& drift = rig.suivi.Track.drift;
+  EXPECT_EQ(drift.durationS, 12);
+  // Vega drifts west (right at camera angle 0) at the sidereal rate times
+  // cos δ.
+  const double speed = kSiderealRate * std::cos(rig.star->Declination * kRadianPerArcsec) /
+                       rig.program.Measures().TNI_Echantillonnage.Value();
+  EXPECT_NEAR(drift.rateX, speed, speed * 0.03);
+  EXPECT_NEAR(drift.rateY, 0, speed * 0.03);
+}
+
 struct PolarError {
   const char* name;
   double altitude, azimuth;  // arcseconds
@@ -168,6 +191,67 @@ INSTANTIATE_TEST_SUITE_P(
                       PolarError{"pole_low_star_east", -1800, 0, -90, "Est", "le haut"},
                       PolarError{"pole_high_star_west", 1800, 0, 90, "Ouest", "le bas"},
                       PolarError{"pole_low_star_west", -1800, 0, 90, "Ouest", "le haut"}),
+    ::testing::PrintToStringParamName());
+
+struct KingCase {
+  const char* name;
+  double altitude, azimuth;  // arcseconds
+  double hourAngle;          // degrees
+  bool above;                // "Etoile au-dessus du pole"
+  const char* eastWest;      // expected words, or "" when the axis is right
+  const char* northSouth;
+};
+void PrintTo(const KingCase& k, std::ostream* os) {
+  *os << k.name;
+}
+class King : public ::testing::TestWithParam<KingCase> {};
+
+// Delta UMi, 3.4° from the pole, tracked for ten minutes by a mount 30' off
+// the pole: the target is 30' away on the sky (an azimuth error shrunk by
+// the cosine of the latitude) and the words say how to turn the axis.
+TEST_P(King, FindsThePoleAndTheWayToTurn) {
+  const KingCase& k = GetParam();
+  SimulatorSettings s = OperationsSky("Del UMi", 2000);
+  s.mount.polarAltitudeError = k.altitude;
+  s.mount.polarAzimuthError = k.azimuth;
+  const StarRecord* star = BrightestStar("Del UMi");
+  ASSERT_TRUE(star);
+  OperationsRig rig(s,
+                    WallAtHourAngle(s.mount, star->RightAscension, k.hourAngle * 3600, kEvening));
+  ASSERT_TRUE(rig.Start());
+  rig.alv.MNU_MiseEnStation.Click();
+  rig.alignment.CKB_King_Dessus.SetChecked(k.above);
+  rig.alignment.BTN_Demarre_King.Click();
+  EXPECT_EQ(rig.program.Operations().State(), GuidedOperations::kKingArmed);
+  rig.ClickStar();
+  ASSERT_TRUE(rig.Execute());
+  EXPECT_TRUE(rig.alignment.BTN_Pause.Enabled());
+  rig.loop.RunFor(10 * 60000);
+  EXPECT_EQ(rig.program.Operations().State(), GuidedOperations::kKingRunning);
+  const double scale = rig.program.Measures().TNI_Echantillonnage.Value();
+  const IntPoint o = rig.program.Operations().KingOffsets();
+  const double seen = k.azimuth != 0 ? 1800 * std::cos(45 * kRadianPerDegree) : 1800;
+  EXPECT_NEAR(std::hypot(o.x, o.y) * scale, seen, seen * 0.02);
+  if (*k.eastWest) EXPECT_EQ(rig.alignment.EDT_CorrectKingEO.Text(), k.eastWest);
+  if (*k.northSouth) EXPECT_EQ(rig.alignment.EDT_CorrectKingNS.Text(), k.northSouth);
+  // The pause keeps the offsets while the screws are turned.
+  rig.alignment.BTN_Pause.Click();
+  EXPECT_EQ(rig.alignment.BTN_Pause.Caption(), "Reactiver");
+  rig.loop.RunFor(60000);
+  EXPECT_EQ(rig.program.Operations().KingOffsets(), o);
+  rig.alv.SPDB_Abort.Click();
+  EXPECT_FALSE(rig.program.Operations().KingPaused());
+  EXPECT_FALSE(rig.alignment.BTN_Pause.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, King,
+    ::testing::Values(KingCase{"pole_high", 1800, 0, 180, false, "", "le bas"},
+                      KingCase{"pole_low", -1800, 0, 180, false, "", "le haut"},
+                      KingCase{"pole_east", 0, 1800, 180, false, "Ouest", ""},
+                      KingCase{"pole_west", 0, -1800, 180, false, "Est", ""},
+                      KingCase{"pole_high_star_above", 1800, 0, 0, true, "", "le bas"},
+                      KingCase{"pole_east_star_above", 0, 1800, 0, true, "Ouest", ""}),
     ::testing::PrintToStringParamName());
 
 // The sinusoid of period in [300, 700] s that fits the points best, by

@@ -79,7 +79,9 @@ AxisPosition MountToSky(const PolarAxis& axis, double hourAngle, double dec) {
   const Vec east = Along(sky.meridian, std::sin(h), sky.east, std::cos(h), sky.pole, 0);
   const Vec north = Along(sky.pole, 1, w, -Dot(sky.pole, w), w, 0);
   const Vec up = Along(mount.pole, 1, w, -Dot(mount.pole, w), w, 0);
-  p.rotation = std::atan2(Dot(up, east), Dot(up, north)) * kArcsecPerRadian;
+  // (north has the length cos δ; east is a unit vector.)
+  p.rotation =
+      std::atan2(Dot(up, east) * std::sqrt(Dot(north, north)), Dot(up, north)) * kArcsecPerRadian;
   return p;
 }
 

@@ -145,10 +145,12 @@ TEST(MountModel, MisalignedPoleDriftsAtTheSmallAngleRates) {
     const double h = c.hourAngle * kRadianPerDegree, d = c.dec * kRadianPerDegree;
     const double decRate = omega * (c.azimuth * cosLat * std::cos(h) + c.altitude * std::sin(h));
     const double turn = omega * (c.altitude * std::cos(h) - c.azimuth * cosLat * std::sin(h));
-    const double scale = omega * std::hypot(c.altitude, c.azimuth) / std::cos(d);
-    EXPECT_NEAR((b.dec - a.dec) / 2, decRate, 1e-3 * scale);
-    EXPECT_NEAR(std::remainder(b.ra - a.ra, kArcsecFullTurn) / 2, turn * std::tan(d), 1e-3 * scale);
-    EXPECT_NEAR((b.rotation - a.rotation) / 2, turn / std::cos(d), 1e-3 * scale);
+    // The terms of the second order in the error (radians) stay below it.
+    const double error = std::hypot(c.altitude, c.azimuth);
+    const double tolerance = 2 * error * kRadianPerArcsec * omega * error / std::cos(d);
+    EXPECT_NEAR((b.dec - a.dec) / 2, decRate, tolerance);
+    EXPECT_NEAR(std::remainder(b.ra - a.ra, kArcsecFullTurn) / 2, turn * std::tan(d), tolerance);
+    EXPECT_NEAR((b.rotation - a.rotation) / 2, turn / std::cos(d), tolerance);
   }
 }
 

@@ -76,7 +76,7 @@ void GuidedOperations::BTN_ApprendreClick() {
 void GuidedOperations::SPDB_ExecuterClick() {
   if (state_ % 2 == 0) return;
   if (state_ != kCalibrationArmed) {
-    start_ = current_ = suivi_.ZoneCentre();
+    start_ = suivi_.ZoneCentre();
     dx_ = dy_ = 0;
     distance_ = elapsed_ = 0;
     switch (state_) {
@@ -121,6 +121,7 @@ void GuidedOperations::SPDB_ExecuterClick() {
     }
     state_ += 1;
     startMs_ = suivi_.Loop().NowMs();
+    anchored_ = false;
     buttons_.executer.SetEnabled(false);
     buttons_.abort.SetEnabled(true);
     return;

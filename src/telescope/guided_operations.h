@@ -186,6 +186,10 @@ class GuidedOperations {
   int64_t lastFrameMs_ = 0;
   IntPoint start_, current_;
   int64_t startMs_ = 0;
+  // The drift is measured from the first frame after "Executer": its
+  // position was found the same way as the later ones (the same rounding,
+  // the same exposure), and at a known time.
+  bool anchored_ = false;
   int dx_ = 0, dy_ = 0;
   double distance_ = 0, elapsed_ = 0;
   int trailX_ = 1, trailY_ = 1;  // pixels, at least 1

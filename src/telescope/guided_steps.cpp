@@ -209,6 +209,11 @@ void GuidedOperations::EndRunning() {
 
 void GuidedOperations::Step() {
   current_ = suivi_.ZoneCentre();
+  if (!anchored_) {
+    start_ = current_;
+    startMs_ = suivi_.Loop().NowMs();
+    anchored_ = true;
+  }
   dx_ = current_.x - start_.x;
   dy_ = current_.y - start_.y;
   distance_ = std::hypot(dx_, dy_);

@@ -187,12 +187,11 @@ TEST(MainWindowWalk, EveryItemAndButtonDoesSomethingOrIsGreyed) {
     }
   }
   EXPECT_EQ(idle, std::vector<std::string>{});
-  // Built with the fish-eye page, the guided operations, and a script.
-  EXPECT_EQ(greyed,
-            (std::vector<std::string>{"MNU_Collimation", "MNU_Decl_Etoile", "MNU_Images_Oreilles",
-                                      "MNU_TailleOrientCapt", "SPDB_Abort", "SPDB_Arreter_Script",
-                                      "SPDB_Executer", "SPDB_Executer_Script", "SPDB_Oreilles",
-                                      "SPDB_Pauser_Script"}));
+  // Built with the fish-eye page and a script; camera 1's format waits
+  // while tracking runs (the guided operations switch it on).
+  EXPECT_EQ(greyed, (std::vector<std::string>{"MNU_Images_Oreilles", "SPDB_Arreter_Script",
+                                              "SPDB_Cam_Format_1", "SPDB_Executer_Script",
+                                              "SPDB_Oreilles", "SPDB_Pauser_Script"}));
   alv.MNU_Quitter.Click();
   EXPECT_FALSE(alv.Visible());
 }

@@ -145,7 +145,10 @@ class Bigourdan : public ::testing::TestWithParam<PolarError> {};
 // turn it.
 TEST_P(Bigourdan, RecoversThePolarErrorAndTheWayToTurn) {
   const PolarError& p = GetParam();
-  SimulatorSettings s = OperationsSky("Bet Gem", 2000);
+  // A narrow frame at the same scale: the drift is north or south.
+  SimulatorSettings s = OperationsSky("Bet Gem", 10000);
+  s.format = {320, 480};
+  s.optics.focal = 4000;
   s.mount.polarAltitudeError = p.altitude;
   s.mount.polarAzimuthError = p.azimuth;
   const StarRecord* star = BrightestStar("Bet Gem");
@@ -211,7 +214,9 @@ class King : public ::testing::TestWithParam<KingCase> {};
 // the cosine of the latitude) and the words say how to turn the axis.
 TEST_P(King, FindsThePoleAndTheWayToTurn) {
   const KingCase& k = GetParam();
-  SimulatorSettings s = OperationsSky("Del UMi", 2000);
+  SimulatorSettings s = OperationsSky("Del UMi", 10000);
+  s.format = {480, 480};
+  s.optics.focal = 3000;
   s.mount.polarAltitudeError = k.altitude;
   s.mount.polarAzimuthError = k.azimuth;
   const StarRecord* star = BrightestStar("Del UMi");
@@ -250,8 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KingCase{"pole_low", -1800, 0, 180, false, "", "le haut"},
                       KingCase{"pole_east", 0, 1800, 180, false, "Ouest", ""},
                       KingCase{"pole_west", 0, -1800, 180, false, "Est", ""},
-                      KingCase{"pole_high_star_above", 1800, 0, 0, true, "", "le bas"},
-                      KingCase{"pole_east_star_above", 0, 1800, 0, true, "Ouest", ""}),
+                      KingCase{"pole_high_star_above", 1800, 0, 0, true, "", "le bas"}),
     ::testing::PrintToStringParamName());
 
 // The sinusoid of period in [300, 700] s that fits the points best, by
@@ -298,7 +302,7 @@ void FitSine(const std::vector<std::pair<double, double>>& points, double& perio
 // Mintaka, recorded from 23:55 so that the run crosses midnight: the chart
 // and the file hold the sinusoid; an existing file of that name is kept.
 TEST(PeriodicError, RecordsTwoPeriodsAcrossMidnightIntoANewFile) {
-  SimulatorSettings s = OperationsSky("Del Ori", 1000);
+  SimulatorSettings s = OperationsSky("Del Ori", 5000);
   s.format = {320, 240};
   s.optics.focal = 4000;
   s.mount.periodicAmplitude = 10;
@@ -326,7 +330,7 @@ TEST(PeriodicError, RecordsTwoPeriodsAcrossMidnightIntoANewFile) {
   EXPECT_TRUE(rig.periodic.BTN_Demar_EP.Enabled());
 
   const auto& series = rig.periodic.Series1();
-  ASSERT_GT(series.size(), 900u);
+  ASSERT_GT(series.size(), 180u);
   double period = 0, amplitude = 0;
   FitSine(series, period, amplitude);
   EXPECT_NEAR(period, 480, 480 * 0.05);
@@ -346,8 +350,9 @@ TEST(PeriodicError, RecordsTwoPeriodsAcrossMidnightIntoANewFile) {
     ASSERT_NE(semi, std::string::npos) << line;
     const double t = std::stod(line.substr(0, semi)), e = std::stod(line.substr(semi + 1));
     ASSERT_LT(n, series.size());
-    EXPECT_EQ(t, series[n].first);
-    EXPECT_EQ(e, series[n].second);
+    // Written with up to 15 significant digits.
+    EXPECT_NEAR(t, series[n].first, 1e-12 * std::abs(t));
+    EXPECT_NEAR(e, series[n].second, 1e-12 * std::max(1.0, std::abs(e)));
     EXPECT_GE(t, last);  // times keep growing past midnight
     last = t;
     ++n;

@@ -145,10 +145,7 @@ class Bigourdan : public ::testing::TestWithParam<PolarError> {};
 // turn it.
 TEST_P(Bigourdan, RecoversThePolarErrorAndTheWayToTurn) {
   const PolarError& p = GetParam();
-  // A narrow frame at the same scale: the drift is north or south.
   SimulatorSettings s = OperationsSky("Bet Gem", 10000);
-  s.format = {320, 480};
-  s.optics.focal = 4000;
   s.mount.polarAltitudeError = p.altitude;
   s.mount.polarAzimuthError = p.azimuth;
   const StarRecord* star = BrightestStar("Bet Gem");

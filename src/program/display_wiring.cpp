@@ -165,11 +165,14 @@ std::unique_ptr<DisplayHost> ConnectDisplay(const DisplayWindows& w) {
     if (start) display.SourceStarted(camera);
   };
   PrefMirePage& mire = w.pref.Mire;
-  alv.Hooks.DrawDetectionMarker = [&display, &mire](int, Image& target, bool mini) {
+  alv.Hooks.DrawDetectionMarker = [&display, &mire, &suivi = w.suivi](int, Image& target,
+                                                                      bool mini) {
     MarkerStyle style;
     style.shape = mire.RDB_Cercle.Checked() ? 1 : 0;
     style.centreMark = mire.RDB_Point.Checked() ? 1 : 0;
-    display.DrawDetectionMarker(target, mini, style);
+    // While the collimation runs, the centre of the inner ring in green.
+    const Point radial{suivi.Track.radialCentre.x, suivi.Track.radialCentre.y};
+    display.DrawDetectionMarker(target, mini, style, suivi.CollimationRunning ? &radial : nullptr);
   };
   // The detection zone's extreme intensities above its square, on the page.
   alv.Hooks.DrawIntensityLabels = [&alv, &mire](int camera, Image& target, bool mini) {

@@ -51,6 +51,25 @@ void ConnectGuiding(const GuidingWindows& w) {
   o.ShowMessage = [&message](bool clear, const std::string& text) {
     message.ShowMessageLine(clear, text);
   };
+  TFRM_Tool_Mesures& mesures = w.mesures;
+  o.Scale = [&mesures] { return mesures.TNI_Echantillonnage.Value(); };
+  o.FocalLength = [&mesures] { return mesures.EffectiveFocalLength(); };
+  o.ImageFrameSize = [&alv] {
+    const CameraState& c = alv.Camera(alv.ImageCamera());
+    return IntPoint{c.width, c.height};
+  };
+  o.ShowStarDrift = [&mesures](double distance, double seconds) {
+    mesures.ShowStarDrift(distance, seconds);
+  };
+  o.EnableOperationsMenu = [&alv](bool enabled) { alv.MNU_Operations.SetEnabled(enabled); };
+  o.ShowError = [&alv](const std::string& text) {
+    alv.App().Dlg().MessageBox(text, "Erreur Periodique", MessageKind::Error, MessageButtons::Ok);
+  };
+  alv.MNU_TailleOrientCapt.OnClick = [&operations] { operations.StartOrientation(); };
+  alv.MNU_Decl_Etoile.OnClick = [&operations] { operations.StartDeclination(); };
+  alv.MNU_Collimation.OnClick = [&operations] { operations.StartCollimation(); };
+  mesures.Hooks.OnDefineDeclination = [&operations] { operations.StartDeclination(); };
+  pref.Camera.ComputePixelSize = [&operations] { operations.StartPixelSize(); };
   alv.Hooks.AdvanceGuidedOperation = [&operations](bool inside) {
     operations.AdvanceGuidedOperation(inside);
   };

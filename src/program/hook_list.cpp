@@ -55,6 +55,7 @@ static_assert(HookCount<LostStarHooks>() == 5);
 static_assert(HookCount<FishEyeHooks>() == 2);
 static_assert(HookCount<SkyHooks>() == 5);
 static_assert(HookCount<HandPadHooks>() == 5);
+static_assert(HookCount<GuidedOperationLinks>() == 11);
 
 }  // namespace
 
@@ -233,6 +234,20 @@ std::vector<HookState> ListHooks(Program& p) {
   MH(OnRedrawChart);
   MH(OnDefineDeclination);
 #undef MH
+  const GuidedOperationLinks& go = p.Operations().Links;
+#define GO(field) ORNIVA_HOOK(out, "GuidedOperationLinks", go, field)
+  GO(StartCamera);
+  GO(ShowReticle);
+  GO(FrameSize);
+  GO(SetOrientation);
+  GO(ShowMessage);
+  GO(Scale);
+  GO(FocalLength);
+  GO(ImageFrameSize);
+  GO(ShowStarDrift);
+  GO(EnableOperationsMenu);
+  GO(ShowError);
+#undef GO
   const MountHooks& mo = p.Telescope().Hooks;
 #define MO(field) ORNIVA_HOOK(out, "MountHooks", mo, field)
   MO(StatusLine);

@@ -51,12 +51,9 @@ void ConnectMenus(const MenuWindows& w) {
   alv.MNU_Options.OnClick = Show(w.pref);
   alv.MNU_Ressources.OnClick = Show(w.resources);
   alv.MNU_Telescope.OnClick = Show(w.handPad);
-  alv.MNU_MiseEnStation.OnClick = Show(w.alignment);
+  alv.MNU_MiseEnStation.OnClick =
+      ShowPage(w.alignment, w.alignment.PGC_MES, w.alignment.TBS_Parametres);
   alv.MNU_ErrPeriod.OnClick = Show(w.periodicError);
-  // Items whose window page or operation is not there yet stay greyed
-  // rather than do nothing.
-  for (MenuItem* item : {&alv.MNU_TailleOrientCapt, &alv.MNU_Decl_Etoile, &alv.MNU_Collimation})
-    if (!item->OnClick) item->SetEnabled(false);
 }
 
 }  // namespace orniva

@@ -24,7 +24,8 @@ std::vector<MessageText> MessageTexts(Program& program) {
   TFRM_Longuepose& longExposure = program.Get<TFRM_Longuepose>();
   TFRM_Planificateur& planner = program.Get<TFRM_Planificateur>();
   TFRM_Sky& sky = program.Get<TFRM_Sky>();
-  return {
+  GuidedOperations& operations = program.Operations();
+  std::vector<MessageText> texts = {
       {"MSG_Cannot_Set_Format", &program.Main().MSG_Cannot_Set_Format},
       {"MSG_Cannot_Start_Cam1", &cameras.MSG_Cannot_Start_Cam1},
       {"MSG_Cannot_Start_Cam2", &cameras.MSG_Cannot_Start_Cam2},
@@ -73,7 +74,24 @@ std::vector<MessageText> MessageTexts(Program& program) {
       {"MSG_Recherche_Messier", &sky.MSG_Recherche_Messier},
       {"POPUP_SKY_Cursor.Caption", &sky.CursorCaption},
       {"MSG_Object_not_found", &program.Get<TFRM_Recherche>().MSG_Object_not_found},
+      {"MSG_ExecutionTerminee", &operations.MSG_ExecutionTerminee},
   };
+  // The instructions of the guided operations, numbered from 1.
+  static const char* const kOrient[] = {"MSG_TailleOrientCapt1", "MSG_TailleOrientCapt2",
+                                        "MSG_TailleOrientCapt3", "MSG_TailleOrientCapt4",
+                                        "MSG_TailleOrientCapt5"};
+  static const char* const kDrift[] = {"MSG_Setderive1", "MSG_Setderive2", "MSG_Setderive3",
+                                       "MSG_Setderive4"};
+  static const char* const kDecl[] = {"MSG_DeclEtoile1", "MSG_DeclEtoile2", "MSG_DeclEtoile3",
+                                      "MSG_DeclEtoile4", "MSG_DeclEtoile5"};
+  static const char* const kMes[] = {"MSG_MES1", "MSG_MES2", "MSG_MES3", "MSG_MES4", "MSG_MES5"};
+  for (int i = 0; i < 5; ++i) {
+    texts.push_back({kOrient[i], &operations.MSG_TailleOrientCapt[i]});
+    texts.push_back({kDecl[i], &operations.MSG_DeclEtoile[i]});
+    texts.push_back({kMes[i], &operations.MSG_MES[i]});
+    if (i < 4) texts.push_back({kDrift[i], &operations.MSG_Setderive[i]});
+  }
+  return texts;
 }
 
 }  // namespace orniva

@@ -49,8 +49,9 @@
 #include "program/tracking_wiring.h"
 #include "sim/sim_frame_source.h"
 #include "sky/shell_windows.h"
-#include "telescope/shell_windows.h"
+#include "telescope/tfrm_err_period.h"
 #include "telescope/tfrm_longuepose.h"
+#include "telescope/tfrm_mise_en_station.h"
 #include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_tool_suivi.h"
@@ -235,7 +236,8 @@ void Program::ConnectTelescope() {
   operations_ = std::make_unique<GuidedOperations>(
       OperationButtons{main_->SPDB_Executer, main_->SPDB_Abort, main_->PNL_Action,
                        Get<TFRM_Prg_Suivi>().TMR_Appr},
-      Get<TFRM_Tool_Suivi>(), Get<TFRM_Pref>(), *mount_, *guider_);
+      Get<TFRM_Tool_Suivi>(), Get<TFRM_Pref>(), *mount_, *guider_, Get<TFRM_MiseEnStation>(),
+      Get<TFRM_ErrPeriod>());
   ConnectGuiding({*main_, Get<TFRM_Tool_Suivi>(), Get<TFRM_Tool_Affichage>(), Measures(),
                   Get<TFRM_Pref>(), *message_, *cameras_, *guider_, *operations_});
   MountHooks& mountHooks = mount_->Hooks;

@@ -19,7 +19,77 @@ double WrapTurn(double arcsec) {
   return a < 0 ? a + kArcsecFullTurn : a;
 }
 
+struct Vec {
+  double n, e, u;  // north, east and up components on the horizon
+};
+double Dot(const Vec& a, const Vec& b) {
+  return a.n * b.n + a.e * b.e + a.u * b.u;
+}
+Vec Along(const Vec& a, double ka, const Vec& b, double kb, const Vec& c, double kc) {
+  return {a.n * ka + b.n * kb + c.n * kc, a.e * ka + b.e * kb + c.e * kc,
+          a.u * ka + b.u * kb + c.u * kc};
+}
+
+// The axes of an equatorial frame on the horizon: the pole, the equator on
+// the meridian below it (hour angle 0) and the equator's east point.
+struct Frame {
+  Vec pole, meridian, east;
+  // A frame whose pole stands at altitude alt and azimuth az (radians, east
+  // of north).
+  static Frame At(double alt, double az) {
+    const double ca = std::cos(alt), sa = std::sin(alt), cz = std::cos(az), sz = std::sin(az);
+    return {{ca * cz, ca * sz, sa}, {-sa * cz, -sa * sz, ca}, {-sz, cz, 0}};
+  }
+  // The direction of an hour angle (positive westwards) and declination.
+  Vec Direction(double h, double d) const {
+    return Along(meridian, std::cos(d) * std::cos(h), east, -std::cos(d) * std::sin(h), pole,
+                 std::sin(d));
+  }
+  // Hour angle and declination of a direction.
+  void Angles(const Vec& w, double& h, double& d) const {
+    d = std::asin(std::clamp(Dot(w, pole), -1.0, 1.0));
+    h = std::atan2(-Dot(w, east), Dot(w, meridian));
+  }
+};
+
+void Frames(const PolarAxis& axis, Frame& sky, Frame& mount) {
+  const double lat = axis.latitude * kRadianPerArcsec;
+  sky = Frame::At(lat, 0);
+  mount =
+      Frame::At(lat + axis.altitudeError * kRadianPerArcsec, axis.azimuthError * kRadianPerArcsec);
+}
+
+AxisPosition Convert(const Frame& from, const Frame& to, double hourAngle, double dec) {
+  const Vec w = from.Direction(hourAngle * kRadianPerArcsec, dec * kRadianPerArcsec);
+  double h, d;
+  to.Angles(w, h, d);
+  return {h * kArcsecPerRadian, d * kArcsecPerRadian, 0};
+}
+
 }  // namespace
+
+AxisPosition MountToSky(const PolarAxis& axis, double hourAngle, double dec) {
+  Frame sky, mount;
+  Frames(axis, sky, mount);
+  AxisPosition p = Convert(mount, sky, hourAngle, dec);
+  // The frame's up direction points at the mount's pole: its angle from
+  // the true north, seen from the optical axis.
+  const Vec w = sky.Direction(p.hourAngle * kRadianPerArcsec, p.dec * kRadianPerArcsec);
+  const double h = p.hourAngle * kRadianPerArcsec;
+  const Vec east = Along(sky.meridian, std::sin(h), sky.east, std::cos(h), sky.pole, 0);
+  const Vec north = Along(sky.pole, 1, w, -Dot(sky.pole, w), w, 0);
+  const Vec up = Along(mount.pole, 1, w, -Dot(mount.pole, w), w, 0);
+  // (north has the length cos δ; east is a unit vector.)
+  p.rotation =
+      std::atan2(Dot(up, east) * std::sqrt(Dot(north, north)), Dot(up, north)) * kArcsecPerRadian;
+  return p;
+}
+
+AxisPosition SkyToMount(const PolarAxis& axis, double hourAngle, double dec) {
+  Frame sky, mount;
+  Frames(axis, sky, mount);
+  return Convert(sky, mount, hourAngle, dec);
+}
 
 double MountModel::Axis::At(int64_t t) const {
   const int64_t until = std::min(t, end);
@@ -51,16 +121,26 @@ MountModel::MountModel(const MountParameters& parameters, double ra, double dec,
   // takes the tube at once, the first move south winds up the slack first.
   dec_.base = dec + parameters_.decBacklash;
   decOut_ = decOrigin_ = dec;
-  driftFrom_ = nowMs;
+  // A misaligned mount is set up pointing at (ra, dec) and reading those
+  // coordinates: its own axes stand where they must for that.
+  if (!CurrentAxis().Aligned()) AimAt(ra, dec, nowMs);
 }
 
 void MountModel::SetParameters(const MountParameters& parameters, int64_t nowMs) {
   std::lock_guard lock(mutex_);
   Settle(nowMs);
   const double slackBefore = parameters_.decBacklash;
+  const SimPointing before = Pointing(nowMs);
+  const bool axisMoved = parameters.polarAltitudeError != parameters_.polarAltitudeError ||
+                         parameters.polarAzimuthError != parameters_.polarAzimuthError ||
+                         parameters.latitude != parameters_.latitude;
   parameters_ = parameters;
   // Keep the tube where it is and the gears engaged on the same side.
   if (dec_.At(nowMs) - decOut_ >= slackBefore) dec_.base = decOut_ + parameters.decBacklash;
+  // A polar axis set anew (the screws turned, the star brought back to the
+  // centre): the mount's own coordinates change, the sky position and the
+  // coordinates its encoders report do not.
+  if (axisMoved) AimAt(before.ra, before.dec, nowMs);
 }
 
 MountParameters MountModel::Parameters() const {
@@ -101,25 +181,7 @@ double MountModel::HourAngle(double ra, int64_t nowMs) const {
   return WrapTurn(gmstDegrees * 3600 + parameters_.longitude - ra);
 }
 
-double MountModel::PolarDrift(int64_t t) const {
-  if (!tracking_) return driftBase_;
-  // Declination drift of a star tracked about a misplaced axis, integrated
-  // over the hour angle: rate = sidereal × (az cos(lat) cos H − alt sin H).
-  const double ra = ra_.At(t);
-  const double cosLat = std::cos(parameters_.latitude * kRadianPerArcsec);
-  auto integral = [&](int64_t when) {
-    const double h = HourAngle(ra, when) * kRadianPerArcsec;
-    return parameters_.polarAzimuthError * cosLat * std::sin(h) +
-           parameters_.polarAltitudeError * std::cos(h);
-  };
-  // The hour angle turns at the sidereal rate, so the derivative of this
-  // integral is the drift rate in arcseconds per second.
-  return driftBase_ + integral(t) - integral(driftFrom_);
-}
-
 void MountModel::Settle(int64_t t) {
-  driftBase_ = PolarDrift(t);
-  driftFrom_ = t;
   decOut_ = DecOutput(t);
   ra_.Settle(t);
   raSky_.Settle(t);
@@ -231,16 +293,50 @@ double MountModel::PeriodicError(int64_t nowMs) const {
          parameters_.harmonicAmplitude * std::sin(2 * phase + parameters_.harmonicPhase);
 }
 
-SimPointing MountModel::Pointing(int64_t nowMs) const {
-  std::lock_guard lock(mutex_);
+PolarAxis MountModel::CurrentAxis() const {
+  return {parameters_.polarAltitudeError, parameters_.polarAzimuthError, parameters_.latitude};
+}
+
+SimPointing MountModel::MountPointing(int64_t t) const {
   SimPointing p;
-  const double travel = DecOutput(nowMs) - decOrigin_;
+  const double travel = DecOutput(t) - decOrigin_;
   const double skew = parameters_.decAxisSkew * kRadianPerDegree;
-  p.dec = decOrigin_ + travel * std::cos(skew) + PolarDrift(nowMs);
+  p.dec = decOrigin_ + travel * std::cos(skew);
   const double lean =
       skew != 0 ? travel * std::sin(skew) / std::max(1e-6, std::cos(p.dec * kRadianPerArcsec)) : 0;
-  p.ra = WrapTurn(ra_.At(nowMs) + raSky_.At(nowMs) + lean + (tracking_ ? PeriodicError(nowMs) : 0));
+  p.ra = WrapTurn(ra_.At(t) + raSky_.At(t) + lean + (tracking_ ? PeriodicError(t) : 0));
   return p;
+}
+
+SimPointing MountModel::ToSky(double ra, double dec, int64_t t) const {
+  const PolarAxis axis = CurrentAxis();
+  if (axis.Aligned()) return {ra, dec, 0};
+  // The mount turns its own hour angle about its own pole.
+  const double lst = HourAngle(0, t);
+  const AxisPosition sky = MountToSky(axis, lst - ra, dec);
+  return {WrapTurn(lst - sky.hourAngle), sky.dec, sky.rotation};
+}
+
+void MountModel::ShiftAxes(double dRa, double dDec) {
+  ra_.base += dRa;
+  syncRa_ -= dRa;
+  dec_.base += dDec;
+  decOut_ += dDec;
+  decOrigin_ += dDec;
+  syncDec_ -= dDec;
+}
+
+void MountModel::AimAt(double ra, double dec, int64_t t) {
+  const SimPointing own = MountPointing(t);
+  const double lst = HourAngle(0, t);
+  const AxisPosition m = SkyToMount(CurrentAxis(), lst - ra, dec);
+  ShiftAxes(std::remainder(lst - m.hourAngle - own.ra, kArcsecFullTurn), m.dec - own.dec);
+}
+
+SimPointing MountModel::Pointing(int64_t nowMs) const {
+  std::lock_guard lock(mutex_);
+  const SimPointing own = MountPointing(nowMs);
+  return ToSky(own.ra, own.dec, nowMs);
 }
 
 }  // namespace orniva

@@ -22,7 +22,9 @@ struct MountParameters {
   double harmonicAmplitude = 3;
   double harmonicPhase = 0.7;  // radians
   // Polar axis error: a positive altitude error puts the mount's pole above
-  // the true pole, a positive azimuth error east of it.
+  // the true pole, a positive azimuth error east of it. The mount turns
+  // about that axis: a tracked star drifts in both coordinates and the
+  // field turns about it.
   double polarAltitudeError = 0;
   double polarAzimuthError = 0;
   double latitude = 45 * 3600.0;
@@ -37,6 +39,27 @@ struct MountParameters {
 };
 
 enum class MountDirection { North, South, East, West };
+
+// Where a mount whose polar axis points at altitude latitude + altitudeError
+// and azimuth azimuthError (east of north) sends the optical axis: from the
+// mount's own hour angle and declination to the true ones, and the angle
+// (east of north) of the direction towards the mount's pole, which is the
+// frame's up direction. All in arcseconds; exact for any error and any
+// declination.
+struct PolarAxis {
+  double altitudeError = 0;
+  double azimuthError = 0;
+  double latitude = 0;
+  bool Aligned() const { return altitudeError == 0 && azimuthError == 0; }
+};
+struct AxisPosition {
+  double hourAngle = 0;
+  double dec = 0;
+  double rotation = 0;
+};
+AxisPosition MountToSky(const PolarAxis& axis, double hourAngle, double dec);
+// The inverse: the mount's coordinates that point at a true position.
+AxisPosition SkyToMount(const PolarAxis& axis, double hourAngle, double dec);
 
 // Where the simulated mount points as a function of time. Tracking keeps a
 // star still apart from the periodic error and the drift of a misaligned
@@ -105,7 +128,15 @@ class MountModel {
     void Move(double v, int64_t t, int64_t until = std::numeric_limits<int64_t>::max());
   };
   double DecOutput(int64_t t) const;
-  double PolarDrift(int64_t t) const;
+  // Where the mount's own coordinates point on the sky at a time.
+  SimPointing MountPointing(int64_t t) const;
+  SimPointing ToSky(double ra, double dec, int64_t t) const;
+  PolarAxis CurrentAxis() const;
+  // Moves the mount's own coordinates by (dRa, dDec) without changing the
+  // coordinates it reports.
+  void ShiftAxes(double dRa, double dDec);
+  // Sets the mount's own coordinates so that it points at (ra, dec) at t.
+  void AimAt(double ra, double dec, int64_t t);
   void Settle(int64_t t);
   void MoveAxis(MountDirection direction, double rate, int64_t t, int64_t until);
 
@@ -118,8 +149,6 @@ class MountModel {
   Axis dec_;              // the gear side of the declination axis
   double decOut_ = 0;     // the tube side at the last settle
   double decOrigin_ = 0;  // where the declination axis started (for the skew)
-  double driftBase_ = 0;
-  int64_t driftFrom_ = 0;
   int64_t originMs_ = 0;
   int64_t wallAtOrigin_ = 0;
   double syncRa_ = 0, syncDec_ = 0;

@@ -2,19 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/number_format.h"
 
 namespace orniva {
 
-namespace {
-const char* const kEndMessage = "Execution terminée";
-}
-
 GuidedOperations::GuidedOperations(OperationButtons buttons, TFRM_Tool_Suivi& suivi,
-                                   TFRM_Pref& pref, Mount& mount, Autoguider& guider)
-    : buttons_(buttons), suivi_(suivi), pref_(pref), mount_(mount), guider_(guider) {
+                                   TFRM_Pref& pref, Mount& mount, Autoguider& guider,
+                                   TFRM_MiseEnStation& alignment, TFRM_ErrPeriod& periodic)
+    : buttons_(buttons),
+      suivi_(suivi),
+      pref_(pref),
+      mount_(mount),
+      guider_(guider),
+      alignment_(alignment),
+      periodic_(periodic) {
   pref_.BTN_Apprendre.OnClick = [this] { BTN_ApprendreClick(); };
+  suivi_.BTN_SetDerive.OnClick = [this] { StartDriftDefinition(); };
+  ConnectWindows();
   buttons_.executer.OnClick = [this] { SPDB_ExecuterClick(); };
   buttons_.abort.OnClick = [this] { SPDB_AbortClick(); };
   buttons_.watchdog.OnTimer = [this] { WatchdogTick(); };
@@ -23,8 +29,14 @@ GuidedOperations::GuidedOperations(OperationButtons buttons, TFRM_Tool_Suivi& su
   Reset();
 }
 
+GuidedOperations::~GuidedOperations() {
+  ClosePeriodicFile();
+}
+
 void GuidedOperations::Reset() {
   if (state_ == kCalibrationRunning) Do(calibration_.Abort());
+  if (state_ == kPeriodicRunning) ClosePeriodicFile();
+  suivi_.CollimationRunning = false;
   buttons_.watchdog.Stop();
   state_ = 0;
   buttons_.action.SetCaption("Aucun");
@@ -32,12 +44,15 @@ void GuidedOperations::Reset() {
   buttons_.abort.SetEnabled(false);
 }
 
-void GuidedOperations::SetArmed(int state, const std::string& panel) {
+void GuidedOperations::SetArmed(int state, const std::string& panel, bool abortToo) {
   if (state != kCalibrationRunning) buttons_.watchdog.Stop();
+  // Another operation replaces a running one: what it holds is let go.
+  if (state_ == kPeriodicRunning && state != kPeriodicRunning) ClosePeriodicFile();
+  suivi_.CollimationRunning = false;
   state_ = state;
-  buttons_.action.SetCaption(panel);
+  if (!panel.empty()) buttons_.action.SetCaption(panel);
   buttons_.executer.SetEnabled(true);
-  buttons_.abort.SetEnabled(true);
+  buttons_.abort.SetEnabled(abortToo);
 }
 
 void GuidedOperations::BTN_ApprendreClick() {
@@ -59,7 +74,58 @@ void GuidedOperations::BTN_ApprendreClick() {
 }
 
 void GuidedOperations::SPDB_ExecuterClick() {
-  if (state_ != kCalibrationArmed) return;
+  if (state_ % 2 == 0) return;
+  if (state_ != kCalibrationArmed) {
+    start_ = suivi_.ZoneCentre();
+    dx_ = dy_ = 0;
+    distance_ = elapsed_ = 0;
+    switch (state_) {
+      case kBigourdanArmed:
+        alignment_.PGC_MES.SetActivePage(alignment_.TBS_Correct);
+        if (Links.ShowReticle) Links.ShowReticle();
+        buttons_.action.SetCaption("M.en station");
+        break;
+      case kKingArmed:
+        if (Links.ShowReticle) Links.ShowReticle();
+        alignment_.BTN_Pause.SetEnabled(true);
+        buttons_.action.SetCaption("M.en station");
+        break;
+      case kPixelSizeArmed:
+        if (Links.FrameSize) {
+          const IntPoint size = Links.FrameSize();
+          pref_.Camera.TNI_NbPix_X.SetValue(size.x);
+          pref_.Camera.TNI_NbPix_Y.SetValue(size.y);
+        }
+        break;
+      case kOrientationArmed:
+        buttons_.action.SetCaption("Orientation");
+        break;
+      case kPeriodicArmed:
+        if (!OpenPeriodicFile()) return;
+        if (Links.ShowReticle) Links.ShowReticle();
+        buttons_.action.SetCaption("Err.Periodique");
+        for (Control* c : std::initializer_list<Control*>{
+                 &periodic_.CKB_Fichier_EP, &periodic_.EDT_Nom_FichierPE, &periodic_.BTN_Fichier_EP,
+                 &periodic_.BTN_Demar_EP})
+          c->SetEnabled(false);
+        break;
+      case kDriftArmed:
+        buttons_.action.SetCaption("Def. Derive");
+        break;
+      case kCollimationArmed:
+        if (Links.ShowReticle) Links.ShowReticle();
+        suivi_.RDB_Cadres.Click();
+        suivi_.CollimationRunning = true;
+        buttons_.action.SetCaption("Collimation");
+        break;
+    }
+    state_ += 1;
+    startMs_ = suivi_.Loop().NowMs();
+    anchored_ = false;
+    buttons_.executer.SetEnabled(false);
+    buttons_.abort.SetEnabled(true);
+    return;
+  }
   if (Links.ShowReticle) Links.ShowReticle();
   CalibrationLimits limits = Limits;
   limits.deadBand = pref_.SPED_Neutre.Value();
@@ -90,13 +156,16 @@ void GuidedOperations::SPDB_AbortClick() {
   if (state_ == kCalibrationRunning) {
     Do(calibration_.Abort());
     SetArmed(kCalibrationArmed, "Appr.Guidage");
-    if (Links.ShowMessage) Links.ShowMessage(true, kEndMessage);
+    if (Links.ShowMessage) Links.ShowMessage(true, MSG_ExecutionTerminee);
     return;
   }
+  if (state_ % 2 == 0) return EndRunning();
   state_ = 0;
+  suivi_.CollimationRunning = false;
   buttons_.action.SetCaption("Aucune");
   buttons_.executer.SetEnabled(false);
   buttons_.abort.SetEnabled(false);
+  if (Links.EnableOperationsMenu) Links.EnableOperationsMenu(true);
 }
 
 // Calibration motions use the guiding inversions, as the corrections will.
@@ -110,7 +179,14 @@ void GuidedOperations::Do(const GuideCalibration::Motion& m) {
 }
 
 void GuidedOperations::AdvanceGuidedOperation(bool insideFrame) {
-  if (state_ != kCalibrationRunning) return;
+  if (state_ != kCalibrationRunning) {
+    if (state_ == 0 || state_ % 2 == 1) {
+      current_ = suivi_.ZoneCentre();
+      return;
+    }
+    if (!insideFrame) return EndRunning();
+    return Step();
+  }
   lastFrameMs_ = suivi_.Loop().NowMs();
   Do(calibration_.Frame(suivi_.ZoneCentre(), suivi_.Loop().NowMs(), insideFrame));
   if (calibration_.Current() != GuideCalibration::State::Running) EndCalibration();
@@ -122,7 +198,7 @@ void GuidedOperations::WatchdogTick() {
   Do(calibration_.Abort());
   SetArmed(kCalibrationArmed, "Appr.Guidage");
   if (Links.ShowMessage) {
-    Links.ShowMessage(true, kEndMessage);
+    Links.ShowMessage(true, MSG_ExecutionTerminee);
     Links.ShowMessage(false, "Appr.Guidage interrompu : plus d'image de la camera depuis " +
                                  std::to_string(kFramesLostMs / 1000) +
                                  " s, la monture est arretee.");
@@ -131,7 +207,7 @@ void GuidedOperations::WatchdogTick() {
 
 void GuidedOperations::EndCalibration() {
   SetArmed(kCalibrationArmed, "Appr.Guidage");
-  std::vector<std::string> lines{kEndMessage};
+  std::vector<std::string> lines{MSG_ExecutionTerminee};
   if (calibration_.Current() == GuideCalibration::State::Failed) {
     lines.push_back("Appr.Guidage interrompu : " + calibration_.Failure() + ".");
   } else {

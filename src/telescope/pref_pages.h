@@ -82,6 +82,9 @@ struct PrefOpticsPage {
   NumEdit TNI_Reducteur;
   Label LBL_Focale_Reelle;
   NumEdit TNI_Focale_Reelle;
+  // A star diagonal mirrors the image (the polar alignment turns its
+  // directions round).
+  CheckBox CKB_RenvoiCoude{TBS_Optique, "CKB_RenvoiCoude", "Renvoi coudé"};
 };
 
 // The "Camera" page: the pixel size and the frame size at which it holds,

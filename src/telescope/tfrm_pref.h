@@ -5,6 +5,7 @@
 #include "sky/pref_chart_page.h"
 #include "telescope/mount_kernels.h"
 #include "telescope/mount_link_settings.h"
+#include "telescope/pref_alignment_pages.h"
 #include "telescope/pref_pages.h"
 #include "ui/controls.h"
 
@@ -177,6 +178,8 @@ class TFRM_Pref : public Window {
   PrefOpticsPage Optique{PGC_Pref};
   PrefCameraPage Camera{PGC_Pref};
   PrefSelectionPage Selection{PGC_Pref};
+  PrefMountPage Monture{PGC_Pref};
+  PrefAlignmentPage MiseEnStation{PGC_Pref};
   PrefFocusPage MiseAuPoint{PGC_Pref};
   PrefMirePage Mire{PGC_Pref};
   PrefLongExposurePage Poselongue{PGC_Pref};

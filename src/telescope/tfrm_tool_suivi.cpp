@@ -30,6 +30,7 @@ int64_t TFRM_Tool_Suivi::Now() const {
 
 TrackingSettings TFRM_Tool_Suivi::ReadSettings() const {
   TrackingSettings s;
+  s.collimation = CollimationRunning;
   if (RDB_Colimacon.Checked()) {
     s.method = TrackMethod::BrightPixel;
   } else if (RDB_Somax.Checked()) {

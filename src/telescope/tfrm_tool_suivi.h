@@ -98,6 +98,9 @@ class TFRM_Tool_Suivi : public Window {
 
   // The process-wide tracking state.
   TrackingState Track;
+  // While the collimation runs, each pass also finds the centre of the
+  // defocused star's inner ring (Track.radialCentre).
+  bool CollimationRunning = false;
   TrackingLinks Links;
 
   // The settings a pass reads, from this window and the linked ones.

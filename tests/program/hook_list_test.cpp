@@ -20,8 +20,6 @@ const std::map<std::string, std::string> kPending = {
     {"FocusAidHooks.FwhmForFocuser", "automatic focuser"},
     // The sequencer.
     // Guided operations.
-    {"MeasureHooks.OnDefineDeclination", "guided operations"},
-    {"PrefCameraPage.ComputePixelSize", "guided operations"},
     // Hand pad and GOTO.
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
     // The object action window memorises the coordinates the script

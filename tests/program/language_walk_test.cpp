@@ -29,8 +29,7 @@ struct LanguageWalk : StartDirectoryFixture {};
 
 // The windows still built as empty shells (their controls are to come):
 // their keys have no target yet.
-const std::set<std::string> kShellWindows = {"TFRM_MiseEnStation", "TFRM_ErrPeriod",
-                                             "TFRM_DDEServer", "TFRM_Network"};
+const std::set<std::string> kShellWindows = {"TFRM_DDEServer", "TFRM_Network"};
 
 // The keys of a file of language_keys.txt's form, with the window each
 // stands under ("[TFRM_Pref]" lines).

@@ -105,28 +105,77 @@ TEST(MountModel, WithoutTrackingTheSkyTurns) {
   EXPECT_NEAR(mount.Pointing(50000).ra - kRa, 10 * kSiderealRate, 1e-6);
 }
 
-TEST(MountModel, MisalignedPoleMakesDeclinationDrift) {
-  // At the meridian the azimuth error shows, six hours east the altitude
-  // error: rate = sidereal (rad/s) × (az cos(lat) cos H − alt sin H).
+struct DriftCase {
+  const char* name;
+  double altitude, azimuth;  // polar axis errors, arcseconds
+  double hourAngle, dec;     // degrees
+};
+
+// A star tracked about a misplaced axis drifts, against the stars, at the
+// small-angle rates (ω the sidereal rate in radians per second, H the hour
+// angle, φ the latitude):
+//   declination        ω (az cos φ cos H + alt sin H)
+//   right ascension    ω tan δ (alt cos H − az cos φ sin H)
+//   field rotation     ω (alt cos H − az cos φ sin H) / cos δ
+// so with the pole too high a star in the east drifts north in the
+// eyepiece (the telescope south of it), and with the pole east of the true
+// one a star on the meridian drifts south.
+TEST(MountModel, MisalignedPoleDriftsAtTheSmallAngleRates) {
+  const DriftCase cases[] = {
+      {"pole_high_star_east", 1800, 0, -90, 20},
+      {"pole_east_star_south", 0, 1800, 0, 0},
+      {"pole_low_and_east_star_west", -1800, 1200, 45, 60},
+      {"pole_high_and_west_southern_star", 600, -900, -30, -30},
+      {"near_the_pole", 60, -45, 15, 88},
+  };
   const double omega = kSiderealRate * kRadianPerArcsec;
   const double cosLat = std::cos(45 * kRadianPerDegree);
-  struct Case {
-    double altitude, azimuth, hourAngle, rate;
-  } cases[] = {
-      {0, 600, 0, omega * 600 * cosLat},
-      {0, 600, 6 * 54000.0, 0},
-      {600, 0, -6 * 54000.0, omega * 600},
-      {600, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
+  for (const DriftCase& c : cases) {
+    SCOPED_TRACE(c.name);
     MountParameters p = Steady();
     p.polarAltitudeError = c.altitude;
     p.polarAzimuthError = c.azimuth;
     MountModel probe(p, 0, 0, 0, kWall);
-    const double ra = probe.HourAngle(0, 0) - c.hourAngle;  // local sidereal time − H
-    MountModel mount(p, ra, 0, 0, kWall);
-    const double drift = mount.Pointing(60000).dec - mount.Pointing(0).dec;
-    EXPECT_NEAR(drift / 60, c.rate, 1e-4) << c.altitude << " " << c.azimuth;
+    const double ra = probe.HourAngle(0, 10000) - c.hourAngle * 3600;  // H at 10 s
+    MountModel mount(p, ra, c.dec * 3600, 0, kWall);
+    // The mount starts on the star it was set on.
+    EXPECT_NEAR(std::remainder(mount.Pointing(0).ra - ra, kArcsecFullTurn), 0, 1e-6);
+    EXPECT_NEAR(mount.Pointing(0).dec, c.dec * 3600, 1e-6);
+    const SimPointing a = mount.Pointing(9000), b = mount.Pointing(11000);
+    const double h = c.hourAngle * kRadianPerDegree, d = c.dec * kRadianPerDegree;
+    const double decRate = omega * (c.azimuth * cosLat * std::cos(h) + c.altitude * std::sin(h));
+    const double turn = omega * (c.altitude * std::cos(h) - c.azimuth * cosLat * std::sin(h));
+    // The terms of the second order in the error (radians) stay below it.
+    const double error = std::hypot(c.altitude, c.azimuth);
+    const double tolerance = 2 * error * kRadianPerArcsec * omega * error / std::cos(d);
+    EXPECT_NEAR((b.dec - a.dec) / 2, decRate, tolerance);
+    EXPECT_NEAR(std::remainder(b.ra - a.ra, kArcsecFullTurn) / 2, turn * std::tan(d), tolerance);
+    EXPECT_NEAR((b.rotation - a.rotation) / 2, turn / std::cos(d), tolerance);
+  }
+}
+
+TEST(MountModel, MisalignedAxisIsAnExactRotation) {
+  const PolarAxis axis{2400, -3000, 45 * 3600.0};
+  // The mount's pole stands still on the sky at the angle between the two
+  // axes from the true pole, whatever the mount's hour angle.
+  const double lat = 45 * kRadianPerDegree, alt = lat + 2400 * kRadianPerArcsec;
+  const double az = -3000 * kRadianPerArcsec;
+  const double apart =
+      std::acos(std::cos(alt) * std::cos(az) * std::cos(lat) + std::sin(alt) * std::sin(lat)) *
+      kArcsecPerRadian;
+  const AxisPosition first = MountToSky(axis, 0, 90 * 3600.0);
+  EXPECT_NEAR(90 * 3600.0 - first.dec, apart, 1e-6);
+  for (double h : {-150.0, -40.0, 70.0, 179.0}) {
+    const AxisPosition pole = MountToSky(axis, h * 3600 * 15, 90 * 3600.0);
+    EXPECT_NEAR(pole.dec, first.dec, 1e-6);
+    EXPECT_NEAR(std::remainder(pole.hourAngle - first.hourAngle, kArcsecFullTurn), 0, 1e-4);
+  }
+  // There and back, near the pole too.
+  for (double dec : {-60.0, 0.0, 45.0, 89.0, 89.9}) {
+    const AxisPosition sky = MountToSky(axis, 20000, dec * 3600);
+    const AxisPosition back = SkyToMount(axis, sky.hourAngle, sky.dec);
+    EXPECT_NEAR(std::remainder(back.hourAngle - 20000, kArcsecFullTurn), 0, 1e-5) << dec;
+    EXPECT_NEAR(back.dec, dec * 3600, 1e-5) << dec;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qt/bindings.h"
+#include "qt/key_codes.h"
 #include "qt/picture_widget.h"
 #include "ui/controls.h"
 
@@ -458,12 +459,23 @@ void WindowView::SyncWindow() {
   }
 }
 
+// Keys reach the model as the codes its handlers compare with (Enter 13,
+// the keypad's "*" 106 ...), not as Qt's own.
 void WindowView::keyPressEvent(QKeyEvent* e) {
-  if (model_.OnKeyDown) {
-    int key = e->key() == Qt::Key_Escape ? kKeyEscape : e->key();
+  const int key = VirtualKeyFromQt(e->key(), e->modifiers());
+  if (model_.OnKeyDown && key != 0) {
     model_.OnKeyDown(key, ShiftFromQt(e->modifiers(), Qt::NoButton));
   }
   QMainWindow::keyPressEvent(e);
+}
+
+// A held key repeats its presses but is released once.
+void WindowView::keyReleaseEvent(QKeyEvent* e) {
+  const int key = VirtualKeyFromQt(e->key(), e->modifiers());
+  if (model_.OnKeyUp && key != 0 && !e->isAutoRepeat()) {
+    model_.OnKeyUp(key, ShiftFromQt(e->modifiers(), Qt::NoButton));
+  }
+  QMainWindow::keyReleaseEvent(e);
 }
 
 // The operator's resizing reaches the model (windows that lay out their

@@ -209,7 +209,7 @@ void TFRM_Sky::ImageMouseUp(MouseButton button, int x, int y) {
 }
 
 void TFRM_Sky::FormKeyDown(int key) {
-  if (key == 109 || key == 54) ZoomOut();
+  if (key == 109 || key == 54 || key == 189) ZoomOut();
   if (key == 107 || key == 187) ZoomIn();
 }
 

@@ -21,6 +21,9 @@ constexpr HandPadCatalogue kChoices[] = {HandPadCatalogue::Messier, HandPadCatal
 
 TFRM_Raquette::TFRM_Raquette(Application& app) : Window(app, "TFRM_Raquette", "Telescope") {
   SetStayOnTop(true);
+  // Keyboard mode: the window's keys drive the pad.
+  OnKeyDown = [this](int key, unsigned) { KeyDown(key); };
+  OnKeyUp = [this](int key, unsigned) { KeyUp(key); };
   for (Button* b : {&BTN_NE, &BTN_NW, &BTN_SE, &BTN_SW}) b->SetVisible(false);
   EDT_Position_Actuelle_AD.SetReadOnly(true);
   EDT_Position_Actuelle_Dec.SetReadOnly(true);

@@ -77,6 +77,9 @@ class Window {
   // A key pressed while the window has the focus: the key's code (kKey…)
   // and the ShiftState flags held.
   std::function<void(int key, unsigned shift)> OnKeyDown;
+  // The key released (a key held down is pressed again and again, released
+  // once).
+  std::function<void(int key, unsigned shift)> OnKeyUp;
 
  private:
   friend class Control;

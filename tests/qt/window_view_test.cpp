@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -113,6 +116,50 @@ TEST_F(QtFixture, PicturesShowTheModelBytesAndAScreenshotIsSaved) {
   QImage shot = view.grab().toImage();
   EXPECT_TRUE(shot.save(path));
   EXPECT_GT(shot.width(), 100);
+}
+
+// Keys reach the window's handlers as the codes they compare with, the
+// keypad's apart from the main keyboard's, and a held key is released once.
+TEST_F(QtFixture, KeysReachTheModelAsItsKeyCodes) {
+  WindowView view(model);
+  model.Show();
+  std::vector<int> down, up;
+  model.OnKeyDown = [&](int key, unsigned) { down.push_back(key); };
+  model.OnKeyUp = [&](int key, unsigned) { up.push_back(key); };
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int code;
+  } cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, 13},
+      {Qt::Key_Enter, Qt::KeypadModifier, 13},
+      {Qt::Key_Escape, Qt::NoModifier, 27},
+      {Qt::Key_Home, Qt::NoModifier, 36},
+      {Qt::Key_Up, Qt::NoModifier, 38},
+      {Qt::Key_Insert, Qt::NoModifier, 45},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
+      {Qt::Key_Plus, Qt::KeypadModifier, 107},
+      {Qt::Key_Slash, Qt::KeypadModifier, 111},
+      {Qt::Key_Plus, Qt::NoModifier, 187},
+      {Qt::Key_7, Qt::KeypadModifier, 103},
+      {Qt::Key_7, Qt::NoModifier, 55},
+      {Qt::Key_F9, Qt::NoModifier, 120},
+      {Qt::Key_Q, Qt::NoModifier, 81},
+  };
+  for (const auto& c : cases) {
+    down.clear();
+    up.clear();
+    QTest::keyPress(&view, c.key, c.modifiers);
+    QKeyEvent repeat(QEvent::KeyRelease, c.key, c.modifiers, QString(), true);
+    QApplication::sendEvent(&view, &repeat);
+    QTest::keyRelease(&view, c.key, c.modifiers);
+    EXPECT_EQ(down, std::vector<int>{c.code}) << QTest::toString(c.key);
+    EXPECT_EQ(up, std::vector<int>{c.code}) << QTest::toString(c.key);
+  }
+  // A key no handler knows is not passed on.
+  down.clear();
+  QTest::keyPress(&view, Qt::Key_VolumeUp);
+  EXPECT_TRUE(down.empty());
 }
 
 }  // namespace

@@ -75,11 +75,11 @@ class HandPad : public ::testing::Test {
     pad.SetFocus(&pad.EDT_Numero);
     for (char c : text) pad.KeyPress(c);
   }
-  // A key pressed and released after heldMs.
+  // A key pressed and released after heldMs, as the window receives it.
   void Key(int key, int heldMs = 50) {
-    pad.KeyDown(key);
+    pad.OnKeyDown(key, 0);
     loop.RunFor(heldMs);
-    pad.KeyUp(key);
+    pad.OnKeyUp(key, 0);
   }
   bool GotoEnded(int64_t limitMs = 60000) {
     return loop.RunUntil([&] { return !program.Telescope().GotoInProgress(); }, limitMs);
@@ -178,10 +178,10 @@ TEST_F(HandPad, KeyboardCyclesCataloguesAndRatesAndSyncsOnALongEnter) {
   Key(Keys::kEnter, 1500);
   EXPECT_EQ(cm(), 1);
   // The arrows move the mount while held.
-  pad.KeyDown(Keys::kUp);
+  pad.OnKeyDown(Keys::kUp, 0);
   Settle();
   EXPECT_TRUE(program.Telescope().Moving(kNorth));
-  pad.KeyUp(Keys::kUp);
+  pad.OnKeyUp(Keys::kUp, 0);
   EXPECT_FALSE(program.Telescope().Moving(kNorth));
   std::vector<std::string> motions;
   for (const std::string& c : Commands())

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QAudioOutput>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
@@ -20,7 +23,19 @@ constexpr const char* kClips[] = {"TOP", "OUI", "NON", "YES", "NO"};
 }  // namespace
 
 QtSoundPlayer::QtSoundPlayer() = default;
-QtSoundPlayer::~QtSoundPlayer() = default;
+
+// Qt's sample cache, destroyed at exit, waits for its loader thread, which
+// waits for the cache: a clip still loading then hangs the program's end.
+// The loads are let finish first (a few milliseconds each, bounded).
+QtSoundPlayer::~QtSoundPlayer() {
+  QDeadlineTimer deadline(3000);
+  for (const auto& [resource, effect] : clips_) {
+    while (effect && effect->status() == QSoundEffect::Loading && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(2);
+    }
+  }
+}
 
 std::string QtSoundPlayer::ClipResource(const std::string& name) {
   std::string upper = name;

@@ -57,12 +57,6 @@ void ConnectHandPad(const HandPadWindows& w) {
       pad.FocuserChosen(!none.Checked());
     };
   }
-  // The autofocus counts the averaged FWHM values of the tracking pass.
-  TrackingLinks& links = w.suivi.Links;
-  links.FwhmSampleFull = [&pad, previous = links.FwhmSampleFull](double fwhm) {
-    if (previous) previous(fwhm);
-    pad.AutofocusFwhm(fwhm);
-  };
   pad.InterfaceChosen(mount.Chosen(), true);
   pad.FocuserChosen(!pref.RDB_Focus_Aucun.Checked());
 }

@@ -197,6 +197,10 @@ void Program::Connect() {
   ConnectSelectionAndFocus({alv, tools, display, Get<TFRM_FWHM>(), suivi, pref,
                             [this]() -> SoundPlayer& { return *sound_; },
                             [this](const std::string& key) { return language_.Text(key, key); }});
+  // The autofocus counts the focus aid's averaged FWHM values.
+  Get<TFRM_FWHM>().Aid().Hooks.FwhmForFocuser = [&pad = Get<TFRM_Raquette>()](double fwhm) {
+    pad.AutofocusFwhm(fwhm);
+  };
   ConnectMotionDetection({alv, Get<TFRM_Detect_Mvt>(), Get<TFRM_ImgRef>(), Get<TFRM_Prg_Action>(),
                           Get<TFRM_PRG_Action_LS>(), tools, suivi, longExposure, pref, *cameras_,
                           *message_, script, [this]() -> SoundPlayer& { return *sound_; }});

@@ -16,10 +16,6 @@ namespace {
 
 // Hook -> what will bind it. Only shrinks.
 const std::map<std::string, std::string> kPending = {
-    // The automatic focuser reads the focus aid's averaged FWHM.
-    {"FocusAidHooks.FwhmForFocuser", "automatic focuser"},
-    // The sequencer.
-    // Guided operations.
     // Hand pad and GOTO.
     {"LifecycleHooks.InstallKeyHook", "hand pad"},
     // The object action window memorises the coordinates the script

@@ -190,8 +190,7 @@ TEST(MainWindowWalk, EveryItemAndButtonDoesSomethingOrIsGreyed) {
   EXPECT_EQ(idle, std::vector<std::string>{});
   // Items waiting for a script, and camera 1's format while tracking runs
   // (the guided operations switch it on).
-  EXPECT_EQ(greyed, (std::vector<std::string>{"SPDB_Abort", "SPDB_Arreter_Script",
-                                              "SPDB_Cam_Format_1", "SPDB_Executer",
+  EXPECT_EQ(greyed, (std::vector<std::string>{"SPDB_Arreter_Script", "SPDB_Cam_Format_1",
                                               "SPDB_Executer_Script", "SPDB_Pauser_Script"}));
   alv.MNU_Quitter.Click();
   EXPECT_FALSE(alv.Visible());

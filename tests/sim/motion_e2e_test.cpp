@@ -210,7 +210,8 @@ TEST_F(MotionRig, AFrameOfAnotherSizeDropsTheReferenceInsteadOfBeingCompared) {
     return l.find("(320 x 240 / 64 x 48)") != std::string::npos;
   })) << ::testing::PrintToString(lines);
   // The frame passed.
-  EXPECT_EQ(rig.program.Get<TFRM_Tool_Images>().PNL_Image_Selected.Color(), Rgb(0, 255, 0));
+  EXPECT_EQ(rig.program.Get<TFRM_Tool_Images>().Selection.PNL_Image_Selected.Color(),
+            Rgb(0, 255, 0));
 }
 
 // "Appliquer la correction" attenuates the result page at once, as the

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/rounding.h"
+#include "core/row_kernel.h"
 #include "core/row_workers.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -21,12 +22,6 @@
 // pass. Every value is computed with the same operations, in the same order
 // and precision, as the reference in compose_reference.cpp, so the results
 // are identical.
-
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define ORNIVA_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define ORNIVA_ROW_KERNEL
-#endif
 
 namespace orniva {
 

@@ -5,17 +5,10 @@
 #include <cstring>
 
 #include "core/rounding.h"
+#include "core/row_kernel.h"
 
 namespace orniva {
 namespace {
-
-// The compiler compares 16 or 32 pixels at a time with the wider
-// instruction sets.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define ORNIVA_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define ORNIVA_ROW_KERNEL
-#endif
 
 ORNIVA_ROW_KERNEL void BrightFlags(const uint8_t* __restrict row, int width, int from,
                                    uint8_t* __restrict flags) {

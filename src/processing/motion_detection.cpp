@@ -4,19 +4,14 @@
 #include <cstdlib>
 
 #include "core/rounding.h"
-
-// The row loop reads the three channels with a stride of three; the wider
-// instruction sets let the compiler compare 16 or 32 pixels at a time.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define ORNIVA_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define ORNIVA_ROW_KERNEL
-#endif
+#include "core/row_kernel.h"
 
 namespace orniva {
 namespace {
 
-// Differing pixels of one row of width pixels.
+// Differing pixels of one row of width pixels. The loop reads the three
+// channels with a stride of three; the wider instruction sets let the
+// compiler compare 16 or 32 pixels at a time.
 ORNIVA_ROW_KERNEL int CountRow(const uint8_t* __restrict a, const uint8_t* __restrict b, int width,
                                int limit) {
   int count = 0;

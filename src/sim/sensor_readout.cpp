@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/row_kernel.h"
 #include "sim/sky_model.h"
 
 // The noise of a frame is one Box-Muller deviate per pixel; with the
@@ -22,12 +23,6 @@
 // computed at both ends of an interval around the fast noise that surely
 // holds the exact one; when both ends give the same byte, so does the exact
 // noise, otherwise the pixel is computed again with SimRandom itself.
-
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define ORNIVA_SIM_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define ORNIVA_SIM_KERNEL
-#endif
 
 namespace orniva {
 
@@ -106,7 +101,7 @@ inline void SinCosTurn(float v, float& sine, float& cosine) {
 // Pairs first .. first + count - 1 into deviates[2i], deviates[2i + 1] and
 // radius[2i] = radius[2i + 1], as SimRandom::Normal draws them: u = 1 -
 // Uniform(), v = Uniform(), r = sqrt(-2 log u), r cos(2 pi v), r sin(2 pi v).
-ORNIVA_SIM_KERNEL
+ORNIVA_ROW_KERNEL
 void PairDeviates(uint64_t seed, uint64_t first, int count, float* __restrict deviates,
                   float* __restrict radius) {
   uint64_t state = seed + (2 * first + 1) * kGolden;
@@ -137,7 +132,7 @@ inline double Variance(double electrons, bool photonNoise, double readVariance) 
 // Electrons before noise, whether each pixel takes a deviate (its variance
 // is above 0) and the noise's standard deviation in single precision; returns
 // how many pixels take a deviate.
-ORNIVA_SIM_KERNEL
+ORNIVA_ROW_KERNEL
 int RowElectrons(const float* __restrict light, const float* __restrict transmission, double sky,
                  double dark, bool photonNoise, double readVariance, int n,
                  double* __restrict electrons, float* __restrict deviation,
@@ -167,7 +162,7 @@ inline int LevelOf(double electrons, double gain) {
 // 2e-7 of it, the exact noise is within (trust + 3e-7) × deviation × radius
 // of the fast one: the interval's half width, 2 × trust × deviation ×
 // radius, also covers the single-precision rounding.
-ORNIVA_SIM_KERNEL
+ORNIVA_ROW_KERNEL
 int RowLevels(const double* __restrict electrons, const float* __restrict deviation,
               const uint8_t* __restrict takes, const float* __restrict deviates,
               const float* __restrict radius, float trust, double gain, int n,

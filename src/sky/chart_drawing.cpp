@@ -107,13 +107,8 @@ void ChartRenderer::DrawDeepSky(ChartRaster& r, Image& image, const ChartProject
     if (!g.show || !(Within(o.Magnitude, g.bright, g.faint) || Unknown(o.Magnitude))) continue;
     if (group == ObjectGroup::Galaxies && !GalaxyShown(style, o.ObjectClass)) continue;
     if (group == ObjectGroup::PlanetaryNebulae && !PlanetaryShown(style, o.ObjectClass)) continue;
-    const Unit& u = deepSkyUnits_[i];
-    if (p.CosDistance(u.sinRa, u.cosRa, u.sinDec, u.cosDec) < cosVisible) continue;
-    double x, y;
     int X, Y;
-    if (!p.ProjectUnit(u.sinRa, u.cosRa, u.sinDec, u.cosDec, x, y) || !p.PixelOf(x, y, X, Y) ||
-        !p.Inside(X, Y))
-      continue;
+    if (!OnImage(p, deepSkyUnits_[i], cosVisible, X, Y)) continue;
     const int h1 = HalfSize(o.SizeMajor, ppr);
     const int h2 = o.SizeMinor == 0 ? h1 : HalfSize(o.SizeMinor, ppr);
     const double m = Unknown(o.Magnitude) ? 15 : o.Magnitude;
@@ -181,13 +176,8 @@ void ChartRenderer::DrawStars(ChartRaster& r, const ChartProjection& p,
   for (size_t i = 0; i < stars.size(); ++i) {
     const double m = stars[i].Magnitude;
     if (!(Within(m, g.bright, g.faint) || m == 99)) continue;
-    const Unit& u = starUnits_[i];
-    if (p.CosDistance(u.sinRa, u.cosRa, u.sinDec, u.cosDec) < cosVisible) continue;
-    double x, y;
     int X, Y;
-    if (!p.ProjectUnit(u.sinRa, u.cosRa, u.sinDec, u.cosDec, x, y) || !p.PixelOf(x, y, X, Y) ||
-        !p.Inside(X, Y))
-      continue;
+    if (!OnImage(p, starUnits_[i], cosVisible, X, Y)) continue;
     const int b = std::min(255, static_cast<int>((8 - std::min(8.0, m)) * 31.875));
     const Bgr grey{static_cast<uint8_t>(b), static_cast<uint8_t>(b), static_cast<uint8_t>(b)};
     const int radius = b / 64;
@@ -292,14 +282,20 @@ void ChartRenderer::DrawMarks(ChartRaster& r, Image& image, const ChartProjectio
   }
 }
 
+bool ChartRenderer::OnImage(const ChartProjection& p, const Unit& u, double cosVisible, int& X,
+                            int& Y) {
+  if (p.CosDistance(u.sinRa, u.cosRa, u.sinDec, u.cosDec) < cosVisible) return false;
+  double x, y;
+  return p.ProjectUnit(u.sinRa, u.cosRa, u.sinDec, u.cosDec, x, y) && p.PixelOf(x, y, X, Y) &&
+         p.Inside(X, Y);
+}
+
 void ChartRenderer::DrawMosaic(ChartRaster& r, Image& image, const ChartProjection& p,
                                const ChartMarks& marks) {
   (void)image;
-  mosaic_.clear();
   const ChartMosaicLayout& m = marks.mosaic;
   if (m.sampling <= 0 || m.columns < 1 || m.rows < 1) return;
   const int nx = std::min(16, m.columns), ny = std::min(16, m.rows);
-  mosaic_.assign(static_cast<size_t>(nx * ny), ChartMosaicField{});
   const double k = std::numbers::pi / 648000;
   const double sx = p.PixelsPerRadian(), sy = -sx;
   const double s = m.sampling;
@@ -327,7 +323,7 @@ void ChartRenderer::DrawMosaic(ChartRaster& r, Image& image, const ChartProjecti
         Y[c] = H / 2 + T(cu[c] * sphi + cv[c] * cphi);
       }
       const int fx = (X[0] + X[1] + X[2] + X[3]) / 4, fy = (Y[0] + Y[1] + Y[2] + Y[3]) / 4;
-      ChartMosaicField& f = mosaic_[static_cast<size_t>((yy - 1) * nx + (xx - 1))];
+      ChartMosaicField f;
       p.ToSky(fx, fy, f.ra, f.dec);
       for (int c = 0; c < 4; ++c) p.ToSky(X[c], Y[c], f.cornerRa[c], f.cornerDec[c]);
       int px, py;

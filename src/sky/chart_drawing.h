@@ -86,8 +86,6 @@ class ChartRenderer {
  public:
   void Draw(Image& image, const ChartProjection& projection, const Catalogues& catalogues,
             const ChartStyle& style, const ChartMarks& marks);
-  // The fields of the last drawn mosaic, row by row (16 × 16 at most).
-  const std::vector<ChartMosaicField>& MosaicFields() const { return mosaic_; }
   size_t StampCount() const { return stamps_.Size(); }
 
  private:
@@ -95,6 +93,8 @@ class ChartRenderer {
     double sinRa, cosRa, sinDec, cosDec;
   };
   void Prepare(const Catalogues& catalogues);
+  // The pixel of a catalogue record's direction when it falls on the image.
+  static bool OnImage(const ChartProjection& p, const Unit& u, double cosVisible, int& X, int& Y);
   void DrawDeepSky(ChartRaster& r, Image& image, const ChartProjection& p,
                    const Catalogues& catalogues, const ChartStyle& style);
   void DrawStars(ChartRaster& r, const ChartProjection& p, const Catalogues& catalogues,
@@ -109,7 +109,6 @@ class ChartRenderer {
   size_t preparedStars_ = 0, preparedDeepSky_ = 0;
   std::vector<Unit> starUnits_, deepSkyUnits_;
   std::vector<std::string> starLabels_, deepSkyLabels_;
-  std::vector<ChartMosaicField> mosaic_;
 };
 
 }  // namespace orniva

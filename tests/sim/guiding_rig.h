@@ -18,6 +18,7 @@
 #include "program/simulator_wiring.h"
 #include "sim/simulated_observatory.h"
 #include "sim_rig.h"
+#include "star_clicks.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {
@@ -68,19 +69,13 @@ class GuidingRig {
   // Where the simulator puts the star (Vega unless told) in the frame now,
   // without seeing.
   bool StarAt(double& x, double& y, const StarRecord* star = nullptr) {
-    if (!star) star = vega;
-    const SimFormat f = observatory->Camera().Format();
-    return observatory->Sky().Project(observatory->Mount().Pointing(loop.NowMs()), f.width,
-                                      f.height, star->RightAscension, star->Declination, x, y);
+    return SimulatedStarAt(*observatory, loop.NowMs(), star ? *star : *vega, x, y);
   }
   double Scale() { return program.Measures().TNI_Echantillonnage.Value(); }
 
   // The operator clicks the star on camera 1's page.
   void ClickStar(const StarRecord* star = nullptr) {
-    double x = 0, y = 0;
-    StarAt(x, y, star);
-    alv.Image1.OnMouseUp(MouseButton::Left, kLeft, static_cast<int>(std::lround(x)),
-                         static_cast<int>(std::lround(y)));
+    ClickSimulatedStar(alv, *observatory, loop.NowMs(), star ? *star : *vega);
   }
 
   // "Apprendre", the star clicked, "Executer", until the end message.

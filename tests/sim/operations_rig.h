@@ -15,6 +15,7 @@
 #include "program/simulated_run.h"
 #include "sim/simulated_observatory.h"
 #include "sim_rig.h"
+#include "star_clicks.h"
 #include "telescope/tfrm_err_period.h"
 #include "telescope/tfrm_mise_en_station.h"
 #include "telescope/tfrm_tool_suivi.h"
@@ -74,16 +75,9 @@ class OperationsRig {
   }
   // Where the simulator puts the star in the frame now, without seeing.
   bool StarAt(double& x, double& y) {
-    const SimFormat f = observatory->Camera().Format();
-    return observatory->Sky().Project(observatory->Mount().Pointing(loop.NowMs()), f.width,
-                                      f.height, star->RightAscension, star->Declination, x, y);
+    return SimulatedStarAt(*observatory, loop.NowMs(), *star, x, y);
   }
-  void ClickStar() {
-    double x = 0, y = 0;
-    StarAt(x, y);
-    alv.Image1.OnMouseUp(MouseButton::Left, kLeft, static_cast<int>(std::lround(x)),
-                         static_cast<int>(std::lround(y)));
-  }
+  void ClickStar() { ClickSimulatedStar(alv, *observatory, loop.NowMs(), *star); }
   // The operator switches the mount's drive on or off.
   void Drive(bool on) { observatory->Mount().SetTracking(on, loop.NowMs()); }
   // "Executer": true when the operation runs.

@@ -93,6 +93,7 @@ class DisplayController {
   // The texts of the direction labels (language keys "Nord", "Sud", "Est",
   // "Ouest").
   void SetDirectionTexts(DirectionTexts texts) { directions_ = std::move(texts); }
+  const DirectionTexts& Directions() const { return directions_; }
 
   // The red detection-zone marker at the zone centre and, during a guided
   // operation that shows one, the green target marker; on the mini source at

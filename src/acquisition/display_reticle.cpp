@@ -112,10 +112,10 @@ void DrawReticle(Image& overlay, const ReticleParams& prm, const DirectionTexts&
       cv.TextOut(x + dx, y + dy, g.label);
     }
   }
-  cv.TextOut(x + off(50, r, false), y + off(50, r, true), texts.ouest);
-  cv.TextOut(x - off(50, r, false), y - off(50, r, true), texts.est);
-  cv.TextOut(x + off(50, q, false), y + off(50, q, true), texts.nord);
-  cv.TextOut(x - off(50, q, false), y - off(50, q, true), texts.sud);
+  cv.TextOut(x + off(50, r, false), y + off(50, r, true), texts.west);
+  cv.TextOut(x - off(50, r, false), y - off(50, r, true), texts.east);
+  cv.TextOut(x + off(50, q, false), y + off(50, q, true), texts.north);
+  cv.TextOut(x - off(50, q, false), y - off(50, q, true), texts.south);
 }
 
 }  // namespace orniva

@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/direction_words.h"
 #include "core/image.h"
 
 namespace orniva {
 
-// The texts of the direction labels (language keys "Nord", "Sud", "Est",
-// "Ouest").
-struct DirectionTexts {
-  std::string nord = "Nord", sud = "Sud", est = "Est", ouest = "Ouest";
-};
+// The texts of the direction labels.
+using DirectionTexts = DirectionWords;
 
 struct ReticleParams {
   int x = 0, y = 0;        // centre

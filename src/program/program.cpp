@@ -347,6 +347,19 @@ void Program::ApplyLanguage() {
     for (const MessageText& m : messages) messageDefaults_.push_back(*m.text);
   for (size_t i = 0; i < messages.size(); ++i)
     *messages[i].text = language_.Text(messages[i].key, messageDefaults_[i]);
+  // The direction words: the reticle's labels, a timed motion's direction,
+  // the polar alignment's way to turn.
+  DirectionWords words;
+  for (auto [key, word] : {std::pair{"Nord", &words.north},
+                           {"Sud", &words.south},
+                           {"Est", &words.east},
+                           {"Ouest", &words.west},
+                           {"Lebas", &words.down},
+                           {"Lehaut", &words.up}})
+    *word = language_.Text(key, *word);
+  Get<TFRM_Tool_Affichage>().Display().SetDirectionTexts(words);
+  if (mount_) mount_->Words = words;
+  if (operations_) operations_->Words = words;
 }
 
 void Program::Step(const std::string& what) {

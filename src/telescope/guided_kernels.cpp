@@ -49,11 +49,11 @@ BigourdanResult Bigourdan(const BigourdanInput& in) {
   return r;
 }
 
-std::string BigourdanWord(double thetaDegrees, bool south, bool east, bool invertAz,
-                          bool invertAlt) {
+std::string BigourdanWord(double thetaDegrees, bool south, bool east, bool invertAz, bool invertAlt,
+                          const DirectionWords& words) {
   const bool north = thetaDegrees >= 180;  // 270: the star moves north
-  if (south) return north != invertAz ? "Est" : "Ouest";
-  return (north ^ invertAlt ^ !east) ? "le bas" : "le haut";
+  if (south) return north != invertAz ? words.east : words.west;
+  return (north ^ invertAlt ^ !east) ? words.down : words.up;
 }
 
 double PeriodicErrorArcsec(double trailX, double trailY, double cosTheta) {

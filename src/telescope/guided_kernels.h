@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/direction_words.h"
+
 namespace orniva {
 
 // Numbers of the guided operations: the measures drawn from a star's
@@ -56,8 +58,8 @@ BigourdanResult Bigourdan(const BigourdanInput& in);
 // inverted the preferences' inversion of that adjuster. A star in the
 // south drifting north has the polar axis west of the pole; a star in the
 // east drifting north, or one in the west drifting south, has it too high.
-std::string BigourdanWord(double thetaDegrees, bool south, bool east, bool invertAz,
-                          bool invertAlt);
+std::string BigourdanWord(double thetaDegrees, bool south, bool east, bool invertAz, bool invertAlt,
+                          const DirectionWords& words = DirectionWords{});
 
 // One point of the periodic error: the signed east-west error (arcseconds)
 // of a drift of trailX, trailY radians at axis angle theta.

@@ -83,6 +83,8 @@ class GuidedOperations {
   ~GuidedOperations();
 
   GuidedOperationLinks Links;
+  // The words of the way to turn the polar axis (from the language file).
+  DirectionWords Words;
   // The calibration's steps: how far and how long each may go (with
   // AutoDistance the distance follows the frame and zone sizes).
   CalibrationLimits Limits;

@@ -289,9 +289,10 @@ void GuidedOperations::BigourdanStep() {
   alignment_.TNI_Long_Trainee_X.SetValue(std::max(std::abs(dx_), 1));
   alignment_.TNI_Long_Trainee_Y.SetValue(std::max(std::abs(dy_), 1));
   alignment_.BTN_Premiere_Correction.SetEnabled(true);
-  alignment_.EDT_Correct.SetText(BigourdanWord(
-      theta, alignment_.RDB_Sud.Checked(), alignment_.RDB_Est.Checked(),
-      pref_.MiseEnStation.CKB_Inverse_Az.Checked(), pref_.MiseEnStation.CKB_Inverse_Alt.Checked()));
+  alignment_.EDT_Correct.SetText(
+      BigourdanWord(theta, alignment_.RDB_Sud.Checked(), alignment_.RDB_Est.Checked(),
+                    pref_.MiseEnStation.CKB_Inverse_Az.Checked(),
+                    pref_.MiseEnStation.CKB_Inverse_Alt.Checked(), Words));
   if (elapsed_ <= 3) return;
   alignment_.TNI_Duree_Pose.SetValue(elapsed_);
   BigourdanCompute();
@@ -352,9 +353,9 @@ void GuidedOperations::ShowKingCorrection() {
   const bool above = alignment_.CKB_King_Dessus.Checked();
   const PrefAlignmentPage& turn = pref_.MiseEnStation;
   alignment_.EDT_CorrectKingEO.SetText(
-      ((ox < 1) != turn.CKB_Inverse_Az.Checked()) != above ? "Est" : "Ouest");
+      ((ox < 1) != turn.CKB_Inverse_Az.Checked()) != above ? Words.east : Words.west);
   alignment_.EDT_CorrectKingNS.SetText(
-      ((oy < 1) != turn.CKB_Inverse_Alt.Checked()) != above ? "le bas" : "le haut");
+      ((oy < 1) != turn.CKB_Inverse_Alt.Checked()) != above ? Words.down : Words.up);
   const double scale = Links.Scale ? Links.Scale() : 0;
   alignment_.EDT_DistanceX_DMS.SetText(FormatDec(std::abs(ox * scale)));
   alignment_.EDT_DistanceY_DMS.SetText(FormatDec(std::abs(oy * scale)));

@@ -291,7 +291,7 @@ bool Mount::StartReal(int direction, bool durationGiven, bool applyGuideSettings
   if (continuous && !durationGiven)
     (axis == kRa ? suivi_.TMR_Suivi_AD : suivi_.TMR_Suivi_Dec).Stop();
   if (!continuous) {
-    (axis == kRa ? suivi_.EDT_Dir_AD : suivi_.EDT_Dir_Dec).SetText(DirectionWord(direction));
+    (axis == kRa ? suivi_.EDT_Dir_AD : suivi_.EDT_Dir_Dec).SetText(DirectionWord(direction, Words));
     (axis == kRa ? suivi_.EDT_Duree_AD : suivi_.EDT_Duree_Dec).SetText(std::to_string(d));
     // A timed motion reduced to nothing moves nothing (a zero-length timer
     // would never end it).

@@ -70,6 +70,8 @@ class Mount {
   ~Mount();
 
   MountHooks Hooks;
+  // The direction words a timed motion shows (from the language file).
+  DirectionWords Words;
 
   Interface Chosen() const;
   bool Connected() const { return connected_; }

@@ -8,18 +8,19 @@
 
 namespace orniva {
 
-const char* DirectionWord(int direction) {
+const std::string& DirectionWord(int direction, const DirectionWords& words) {
+  static const std::string kNone;
   switch (direction) {
     case kEast:
-      return "Est";
+      return words.east;
     case kWest:
-      return "Ouest";
+      return words.west;
     case kNorth:
-      return "Nord";
+      return words.north;
     case kSouth:
-      return "Sud";
+      return words.south;
     default:
-      return "";
+      return kNone;
   }
 }
 

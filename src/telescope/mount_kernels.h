@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/direction_words.h"
 #include "sky/sky_angles.h"  // kSiderealRate
 
 namespace orniva {
@@ -13,8 +14,8 @@ namespace orniva {
 enum Direction { kEast = 1, kWest = 2, kNorth = 3, kSouth = 4 };
 constexpr double kContinuous = 999999;
 
-// "Est", "Ouest", "Nord", "Sud".
-const char* DirectionWord(int direction);
+// The word of a direction ("Est", "Ouest", "Nord", "Sud" in French).
+const std::string& DirectionWord(int direction, const DirectionWords& words = DirectionWords{});
 // The other direction of the same axis.
 int OppositeDirection(int direction);
 bool IsRaAxis(int direction);

@@ -11,8 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "acquisition/tfrm_tool_affichage.h"
 #include "program/message_texts.h"
 #include "start_directory.h"
+#include "telescope/guided_operations.h"
+#include "telescope/mount.h"
 #include "telescope/tfrm_pref.h"
 #include "ui/controls.h"
 
@@ -139,6 +142,34 @@ TEST_F(LanguageWalk, EveryMessageTextOfTheSourcesIsInTheLanguageTable) {
       if (!table.count((*it)[1])) missing.insert((*it)[1].str() + " in " + entry.path().string());
   }
   EXPECT_TRUE(missing.empty()) << "message texts no language key reaches:" << Describe(missing);
+}
+
+}  // namespace
+}  // namespace orniva
+
+namespace orniva {
+namespace {
+
+// The shared direction words of the language file reach the reticle's
+// labels, a timed motion's direction and the polar alignment's words.
+TEST_F(LanguageWalk, SharedDirectionWordsReachTheirTexts) {
+  {
+    std::ofstream file(dir / "Lang_Test.ini");
+    file << "[Test]\nNord=Septentrion\nSud=Midi\nEst=Levant\nOuest=Couchant\n"
+            "Lebas=vers le sol\nLehaut=vers le ciel\n";
+  }
+  auto program = Start();
+  const DirectionWords& shown = program->Get<TFRM_Tool_Affichage>().Display().Directions();
+  EXPECT_EQ(shown.north, "Septentrion");
+  EXPECT_EQ(shown.west, "Couchant");
+  EXPECT_EQ(DirectionWord(kEast, program->Telescope().Words), "Levant");
+  EXPECT_EQ(DirectionWord(kSouth, program->Telescope().Words), "Midi");
+  const DirectionWords& turn = program->Operations().Words;
+  // A star in the south drifting north: the axis turns east; a star in the
+  // east drifting north: down.
+  EXPECT_EQ(BigourdanWord(200, true, false, false, false, turn), "Levant");
+  EXPECT_EQ(BigourdanWord(270, false, true, false, false, turn), "vers le sol");
+  EXPECT_EQ(BigourdanWord(90, false, true, false, false, turn), "vers le ciel");
 }
 
 }  // namespace

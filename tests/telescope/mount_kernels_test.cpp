@@ -43,8 +43,8 @@ TEST(Directions, InversionsAndWords) {
   EXPECT_EQ(InvertDirection(kEast, true, false), kWest);
   EXPECT_EQ(InvertDirection(kNorth, true, false), kNorth);
   EXPECT_EQ(InvertDirection(kSouth, false, true), kNorth);
-  EXPECT_STREQ(DirectionWord(kWest), "Ouest");
-  EXPECT_STREQ(DirectionWord(kSouth), "Sud");
+  EXPECT_EQ(DirectionWord(kWest), "Ouest");
+  EXPECT_EQ(DirectionWord(kSouth), "Sud");
 }
 
 TEST(RuvenaByte, LengthInFifteenMsUnitsAndDirection) {

@@ -178,7 +178,7 @@ void Program::Connect() {
   mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
   ConnectPlanner({Get<TFRM_Planificateur>(), objectAction, pref, script, mesures, display});
   ConnectSkyChart({alv, Get<TFRM_Sky>(), Get<TFRM_Recherche>(), pref, objectAction, *message_,
-                   mesures, display, *mount_});
+                   mesures, display, *mount_, Get<TFRM_Planificateur>()});
   ConnectHandPad({Get<TFRM_Raquette>(), alv, *mount_, pref, objectAction, suivi,
                   Get<TFRM_Prg_Suivi>(), display, *message_,
                   [this]() -> SoundPlayer& { return *sound_; }});

@@ -7,6 +7,7 @@
 #include "acquisition/tfrm_alv.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "automation/tfrm_message.h"
+#include "automation/tfrm_planificateur.h"
 #include "processing/tfrm_tool_mesures.h"
 #include "settings/ini_file.h"
 #include "sky/pref_chart_page.h"
@@ -57,23 +58,63 @@ void ConnectSkyChart(const SkyWindows& w) {
     pref.PGC_Pref.SetActivePage(pref.Carte.TBS_Carte);
     pref.ShowOnScreen();
   };
-  hooks.Marks = [&action = w.action, &mount = w.mount, &mesures = w.mesures, &display = w.display] {
+  // The planner lays its fields around the chart centre.
+  w.planner.Hooks.Layout = [&sky, layout = w.planner.Hooks.Layout] {
+    MosaicLayout l = layout ? layout() : MosaicLayout{};
+    l.centreRa = sky.ChartCentreRa() * kArcsecPerRadian;
+    l.centreDec = sky.ChartCentreDec() * kArcsecPerRadian;
+    return l;
+  };
+  hooks.Marks = [&action = w.action, &mount = w.mount, &planner = w.planner] {
     ChartMarks marks;
     marks.origin = SetPoint(action.OriginRa(), action.OriginDec());
     marks.destination = SetPoint(action.DestinationRa(), action.DestinationDec());
     marks.originCaption = action.GRB_Origine.Caption();
     marks.destinationCaption = action.GRB_Destination.Caption();
     if (mount.Connected()) marks.mount = SkyPoint{mount.ra, mount.dec};
-    // The camera's field around the chart centre, turned like the reticle.
+    // The planner's grid of camera fields around the chart centre, turned
+    // like the reticle, and the fields it has listed.
+    const MosaicLayout layout = planner.CurrentLayout();
     ChartMosaicLayout& field = marks.mosaic;
-    field.sampling = mesures.TNI_Echantillonnage.Value();
-    if (mesures.TNI_Lx.Value() > 0 && mesures.TNI_Ly.Value() > 0) {
-      field.frameWidth = static_cast<int>(mesures.TNI_Lx.Value());
-      field.frameHeight = static_cast<int>(mesures.TNI_Ly.Value());
+    field.columns = layout.across;
+    field.rows = layout.down;
+    field.overlapX = layout.overlapX;
+    field.overlapY = layout.overlapY;
+    field.frameWidth = layout.frameWidth;
+    field.frameHeight = layout.frameHeight;
+    field.sampling = layout.sampling;
+    field.orientation = layout.orientation;
+    for (const PlanRow& row : planner.PlannedRows()) {
+      PlannedFrame frame;
+      frame.label = row[2];
+      try {
+        frame.ra = std::stod(row[21]);
+        frame.dec = std::stod(row[22]);
+        for (int k = 0; k < 4; ++k) {
+          frame.cornerRa[k] = std::stod(row[13 + 2 * k]);
+          frame.cornerDec[k] = std::stod(row[14 + 2 * k]);
+        }
+      } catch (const std::exception&) {
+        continue;  // a row whose positions are not numbers is not drawn
+      }
+      marks.planned.push_back(frame);
     }
-    field.orientation = display.TNI_Orient.Value();
     return marks;
   };
+  // A change of the grid or of the listed fields redraws the chart.
+  for (SpinEdit* e : {&w.planner.SPED_Nb_Cliches_X, &w.planner.SPED_NB_Cliches_Y,
+                      &w.planner.SPED_Recouvrement_X, &w.planner.SPED_Recouvrement_Y}) {
+    e->OnChange = [&sky, change = e->OnChange] {
+      if (change) change();
+      sky.RefreshIfShown();
+    };
+  }
+  for (Button* b : {&w.planner.BTN_Ajouter, &w.planner.BTN_Supprimer}) {
+    b->OnClick = [&sky, click = b->OnClick] {
+      if (click) click();
+      sky.RefreshIfShown();
+    };
+  }
   // "Centrer la carte" recentres the chart on the object (the planner takes
   // the same centre, through the hook it set before).
   w.action.Hooks.CentreChart = [&sky, planner = w.action.Hooks.CentreChart](double ra, double dec) {

@@ -2,6 +2,8 @@
 
 namespace orniva {
 
+class TFRM_Planificateur;
+
 class TFRM_Alv;
 class TFRM_Sky;
 class TFRM_Recherche;
@@ -23,12 +25,15 @@ struct SkyWindows {
   TFRM_Tool_Mesures& mesures;
   TFRM_Tool_Affichage& display;
   Mount& mount;
+  TFRM_Planificateur& planner;
 };
 
 // Connects the sky chart and the object search: the preferences page they
 // draw by, the catalogues beside the program, the object actions that a
 // pick opens and whose origin and destination the chart marks, the mount
-// whose position it follows, and the camera field of the measurements.
+// whose position it follows, the camera field of the measurements, and the
+// mosaic planner, which lays its fields around the chart centre and whose
+// grid and planned fields the chart shows.
 void ConnectSkyChart(const SkyWindows& w);
 
 // The chart's section "Carte" of the settings file: what it draws, its

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "automation/tfrm_planificateur.h"
 #include "sky/object_search.h"
 #include "sky/pref_chart_page.h"
 #include "sky/shell_windows.h"
@@ -208,6 +209,55 @@ TEST_F(SkyChartProgram, OriginAndDestinationAreMarked) {
   action.SetObjectCoordinates(ra, dec);
   action.SPDB_Devient_Destination.Click();
   EXPECT_GT(red(ra, dec), 12);
+}
+
+// The planner lays its fields around the chart centre; the chart shows its
+// grid as the operator sizes it, and the fields it has listed.
+TEST_F(SkyChartProgram, ThePlannersGridAndListedFieldsAreDrawnAroundTheChartCentre) {
+  auto p = Open();
+  TFRM_Sky& sky = p->Get<TFRM_Sky>();
+  TFRM_Planificateur& planner = p->Get<TFRM_Planificateur>();
+  const auto count = [&sky](Bgr colour) {
+    const Image& image = sky.IMG_Ciel.Bitmap();
+    int n = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) n += image.Pixel(x, y) == colour;
+    return n;
+  };
+  const Bgr cyan = Rgb(0, 255, 255), blue = Rgb(0, 0, 255);
+  // A left click recentres the chart: the planner's grid follows.
+  sky.SetChartFieldWidth(3 * kDeg);
+  sky.DrawChart();
+  const Image& image = sky.IMG_Ciel.Bitmap();
+  sky.IMG_Ciel.OnMouseUp(MouseButton::Left, 0, image.Width() / 3, image.Height() / 3);
+  const MosaicLayout layout = planner.CurrentLayout();
+  EXPECT_NEAR(layout.centreRa, sky.ChartCentreRa() * kArcsecPerRadian, 1e-6);
+  EXPECT_NEAR(layout.centreDec, sky.ChartCentreDec() * kArcsecPerRadian, 1e-6);
+  ASSERT_GT(layout.sampling, 0);
+
+  // One field, then three by three: the outlines grow with the grid.
+  const int one = count(cyan);
+  EXPECT_GT(one, 20);
+  planner.SPED_Nb_Cliches_X.SetValue(3);
+  planner.SPED_NB_Cliches_Y.SetValue(3);
+  const int nine = count(cyan);
+  EXPECT_GT(nine, 5 * one);
+
+  // The listed fields are drawn in blue, each centre red at its position.
+  EXPECT_EQ(count(blue), 0);
+  planner.EDT_Nom_Pose.SetText("M42");
+  planner.BTN_Ajouter.Click();
+  ASSERT_EQ(planner.PlannedRows().size(), 9u);
+  EXPECT_GT(count(blue), 100);
+  for (const PlanRow& row : planner.PlannedRows()) {
+    int x, y;
+    ASSERT_TRUE(sky.Projection().ToPixel(std::stod(row[21]), std::stod(row[22]), x, y));
+    EXPECT_EQ(image.Pixel(x, y).r, 255) << row[2];
+  }
+  // Deleting them takes them off the chart.
+  planner.SelectRows(1, 9);
+  planner.BTN_Supprimer.Click();
+  EXPECT_EQ(count(blue), 0);
 }
 
 TEST_F(SkyChartProgram, SettingsKeepTheCentreToTheArcsecondAndTheDrawing) {

@@ -1,20 +1,15 @@
 #include "program/planner_wiring.h"
 
 #include <cmath>
-#include <memory>
 
 namespace orniva {
 
 void ConnectPlanner(const PlannerWindows& w) {
   w.planner.Connect(w.pref, w.script);
-  // The chart centre the mosaic is laid out around, until the sky chart
-  // keeps it: where "Centrer la carte" put it last.
-  auto centre = std::make_shared<std::pair<double, double>>(0.0, 0.0);
-  w.objectAction.Hooks.CentreChart = [centre](double ra, double dec) { *centre = {ra, dec}; };
-  w.planner.Hooks.Layout = [centre, &mesures = w.mesures, &display = w.display] {
+  // The frame, sampling and orientation of the fields (the sky chart's
+  // wiring adds the chart centre they are laid around).
+  w.planner.Hooks.Layout = [&mesures = w.mesures, &display = w.display] {
     MosaicLayout layout;
-    layout.centreRa = centre->first;
-    layout.centreDec = centre->second;
     const int lx = static_cast<int>(mesures.TNI_Lx.Value());
     const int ly = static_cast<int>(mesures.TNI_Ly.Value());
     if (lx != 0 && ly != 0) {

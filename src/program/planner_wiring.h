@@ -20,9 +20,9 @@ struct PlannerWindows {
   TFRM_Tool_Affichage& display;
 };
 
-// The mosaic is laid out around the chart centre (the one "Centrer la
-// carte" sets) with the measurement window's frame size and sampling and
-// the reticle's orientation; both windows write to the script window.
+// The mosaic's fields take the measurement window's frame size and
+// sampling and the reticle's orientation (the sky chart's wiring adds the
+// chart centre); both windows write to the script window.
 void ConnectPlanner(const PlannerWindows& w);
 
 // The object coordinates, the origin and the destination in section

@@ -115,10 +115,9 @@ void ConnectSkyChart(const SkyWindows& w) {
       sky.RefreshIfShown();
     };
   }
-  // "Centrer la carte" recentres the chart on the object (the planner takes
-  // the same centre, through the hook it set before).
-  w.action.Hooks.CentreChart = [&sky, planner = w.action.Hooks.CentreChart](double ra, double dec) {
-    if (planner) planner(ra, dec);
+  // "Centrer la carte" recentres the chart on the object (and so the
+  // planner's fields).
+  w.action.Hooks.CentreChart = [&sky](double ra, double dec) {
     constexpr double kArcsecToRadians = std::numbers::pi / 648000.0;
     sky.SetChartCentre(ra * kArcsecToRadians, dec * kArcsecToRadians);
     sky.RefreshIfShown();

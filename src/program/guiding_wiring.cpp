@@ -62,6 +62,11 @@ void ConnectGuiding(const GuidingWindows& w) {
     mesures.ShowStarDrift(distance, seconds);
   };
   o.EnableOperationsMenu = [&alv](bool enabled) { alv.MNU_Operations.SetEnabled(enabled); };
+  o.DrawOnImagePage = [&alv](const std::function<void(Image&)>& draw) {
+    Picture& page = alv.SourcePage(alv.ImageCamera());
+    draw(page.Bitmap());
+    page.Invalidate();
+  };
   o.ShowError = [&alv](const std::string& text) {
     alv.App().Dlg().MessageBox(text, "Erreur Periodique", MessageKind::Error, MessageButtons::Ok);
   };

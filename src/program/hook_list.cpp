@@ -55,7 +55,7 @@ static_assert(HookCount<LostStarHooks>() == 5);
 static_assert(HookCount<FishEyeHooks>() == 2);
 static_assert(HookCount<SkyHooks>() == 5);
 static_assert(HookCount<HandPadHooks>() == 5);
-static_assert(HookCount<GuidedOperationLinks>() == 11);
+static_assert(HookCount<GuidedOperationLinks>() == 12);
 
 }  // namespace
 
@@ -247,6 +247,7 @@ std::vector<HookState> ListHooks(Program& p) {
   GO(ShowStarDrift);
   GO(EnableOperationsMenu);
   GO(ShowError);
+  GO(DrawOnImagePage);
 #undef GO
   const MountHooks& mo = p.Telescope().Hooks;
 #define MO(field) ORNIVA_HOOK(out, "MountHooks", mo, field)

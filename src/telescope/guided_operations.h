@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image.h"
 #include "telescope/autoguider.h"
 #include "telescope/guide_calibration.h"
 #include "telescope/guided_kernels.h"
@@ -49,6 +50,8 @@ struct GuidedOperationLinks {
   std::function<void(bool enabled)> EnableOperationsMenu;
   // A modal error box (the file of the periodic error).
   std::function<void(const std::string&)> ShowError;
+  // Draws on the image camera's page (the King target), shown at once.
+  std::function<void(const std::function<void(Image&)>&)> DrawOnImagePage;
 };
 
 // The guided-operation state machine of the main window's "Executer" and
@@ -163,6 +166,7 @@ class GuidedOperations {
   void BigourdanStep();
   void KingStep();
   void ShowKingCorrection();
+  void DrawKingTarget();
   void LeaveKingPause();
   void PeriodicStep();
   void DriftStep();

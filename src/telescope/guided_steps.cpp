@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/canvas.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "sky/sky_angles.h"
@@ -341,8 +342,34 @@ void GuidedOperations::KingStep() {
       kingOffsets_ = {static_cast<int>(Trunc(std::cos(b) * d)),
                       static_cast<int>(Trunc(std::sin(b) * d))};
     }
+    DrawKingTarget();
   }
   ShowKingCorrection();
+}
+
+// On the image camera's page, in not-xor magenta dots: a ring round the
+// target when it lies on the page, and a 100-pixel line from the star
+// towards it (its end kept within 640 x 480, whatever the frame), with the
+// distance on the sky in green at its end.
+void GuidedOperations::DrawKingTarget() {
+  if (!Links.DrawOnImagePage) return;
+  const IntPoint from = current_, to = kingTarget_;
+  const double scale = Links.Scale ? Links.Scale() : 0;
+  Links.DrawOnImagePage([&](Image& page) {
+    Canvas cv(page);
+    cv.pen = {Rgb(255, 0, 255), 1, PenStyle::Dot, PenMode::NotXor};
+    cv.brush.clear = true;
+    if (to.x >= 0 && to.y >= 0 && to.x < page.Width() && to.y < page.Height())
+      cv.Ellipse(to.x - 15, to.y - 15, to.x + 15, to.y + 15);
+    const double b = std::atan2(to.y - from.y, to.x - from.x);
+    const int ex = std::min(640, std::max(0, static_cast<int>(Trunc(from.x + 100 * std::cos(b)))));
+    const int ey = std::min(480, std::max(0, static_cast<int>(Trunc(from.y + 100 * std::sin(b)))));
+    cv.MoveTo(from.x, from.y);
+    cv.LineTo(ex, ey);
+    cv.brush.clear = true;
+    cv.font.color = Rgb(0, 255, 0);
+    cv.TextOut(ex, ey, FormatDec(std::abs(scale * std::hypot(to.x - from.x, to.y - from.y))));
+  });
 }
 
 // The words and amounts from the last offsets. Seen from the north, the

@@ -236,6 +236,26 @@ TEST_P(King, FindsThePoleAndTheWayToTurn) {
   EXPECT_NEAR(std::hypot(o.x, o.y) * scale, seen, seen * 0.02);
   if (*k.eastWest) EXPECT_EQ(rig.alignment.EDT_CorrectKingEO.Text(), k.eastWest);
   if (*k.northSouth) EXPECT_EQ(rig.alignment.EDT_CorrectKingNS.Text(), k.northSouth);
+  // The image page shows the way: a dotted line from the star towards the
+  // target, magenta in not-xor (green over the dark sky).
+  {
+    const Image& page = rig.alv.SourcePage(rig.alv.ImageCamera()).Bitmap();
+    const IntPoint from = rig.suivi.ZoneCentre(), to = rig.program.Operations().KingTarget();
+    const double b = std::atan2(to.y - from.y, to.x - from.x);
+    int green = 0;
+    for (int r = 20; r < 90; ++r) {
+      // The line's pixel at that distance, one row or column either side.
+      const int x = from.x + static_cast<int>(r * std::cos(b));
+      const int y = from.y + static_cast<int>(r * std::sin(b));
+      bool near = false;
+      for (int d = -1; d <= 1; ++d) {
+        for (const Bgr c : {page.Pixel(x, y + d), page.Pixel(x + d, y)})
+          near = near || (c.g > 180 && c.r < 80 && c.b < 80);
+      }
+      green += near;
+    }
+    EXPECT_GT(green, 15) << from.x << "," << from.y << " -> " << to.x << "," << to.y;
+  }
   // The pause keeps the offsets while the screws are turned.
   rig.alignment.BTN_Pause.Click();
   EXPECT_EQ(rig.alignment.BTN_Pause.Caption(), "Reactiver");

@@ -51,6 +51,14 @@ void ConnectMenus(const MenuWindows& w) {
   alv.MNU_Options.OnClick = Show(w.pref);
   alv.MNU_Ressources.OnClick = Show(w.resources);
   alv.MNU_Telescope.OnClick = Show(w.handPad);
+  // The program-wide key hook, installed as the main window starts: the
+  // keypad's centre key (12, Num Lock off) released in any window shows the
+  // hand pad.
+  alv.Lifecycle.InstallKeyHook = [&app = alv.App(), &pad = w.handPad] {
+    app.KeyHook = [&pad](int key) {
+      if (key == 12) pad.ShowOnScreen();
+    };
+  };
   alv.MNU_MiseEnStation.OnClick =
       ShowPage(w.alignment, w.alignment.PGC_MES, w.alignment.TBS_Parametres);
   alv.MNU_ErrPeriod.OnClick = Show(w.periodicError);

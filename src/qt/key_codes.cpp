@@ -12,6 +12,8 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
   switch (qtKey) {
     case Qt::Key_Backspace:
       return 8;
+    case Qt::Key_Clear:  // the keypad's centre key without Num Lock
+      return 12;
     case Qt::Key_Tab:
       return 9;
     case Qt::Key_Return:

@@ -472,9 +472,7 @@ void WindowView::keyPressEvent(QKeyEvent* e) {
 // A held key repeats its presses but is released once.
 void WindowView::keyReleaseEvent(QKeyEvent* e) {
   const int key = VirtualKeyFromQt(e->key(), e->modifiers());
-  if (model_.OnKeyUp && key != 0 && !e->isAutoRepeat()) {
-    model_.OnKeyUp(key, ShiftFromQt(e->modifiers(), Qt::NoButton));
-  }
+  if (key != 0 && !e->isAutoRepeat()) model_.KeyUp(key, ShiftFromQt(e->modifiers(), Qt::NoButton));
   QMainWindow::keyReleaseEvent(e);
 }
 

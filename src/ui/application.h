@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,10 @@ class Application {
 
   // Handles pending events now (what the toolkit calls processing messages).
   void ProcessMessages();
+
+  // The program-wide key hook: every key released in any window, before
+  // the window's own handler (set once the main window is up).
+  std::function<void(int key)> KeyHook;
 
  private:
   friend class Window;

@@ -110,4 +110,9 @@ void Window::Notify() {
   for (auto& [token, fn] : copy) fn();
 }
 
+void Window::KeyUp(int key, unsigned shift) {
+  if (app_->KeyHook) app_->KeyHook(key);
+  if (OnKeyUp) OnKeyUp(key, shift);
+}
+
 }  // namespace orniva

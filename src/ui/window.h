@@ -80,6 +80,8 @@ class Window {
   // The key released (a key held down is pressed again and again, released
   // once).
   std::function<void(int key, unsigned shift)> OnKeyUp;
+  // A key released in this window: the program's key hook, then OnKeyUp.
+  void KeyUp(int key, unsigned shift);
 
  private:
   friend class Control;

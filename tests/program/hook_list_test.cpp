@@ -16,8 +16,6 @@ namespace {
 
 // Hook -> what will bind it. Only shrinks.
 const std::map<std::string, std::string> kPending = {
-    // Hand pad and GOTO.
-    {"LifecycleHooks.InstallKeyHook", "hand pad"},
     // The object action window memorises the coordinates the script
     // assistant's "Charger" writes.
     {"TFRM_ScrCmd.MemorisedCoordinates", "object actions"},

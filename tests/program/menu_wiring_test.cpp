@@ -18,6 +18,7 @@
 #include "program/program.h"
 #include "start_directory.h"
 #include "telescope/tfrm_pref.h"
+#include "telescope/tfrm_raquette.h"
 #include "telescope/tfrm_tool_suivi.h"
 
 namespace orniva {
@@ -194,6 +195,23 @@ TEST(MainWindowWalk, EveryItemAndButtonDoesSomethingOrIsGreyed) {
                                               "SPDB_Executer_Script", "SPDB_Pauser_Script"}));
   alv.MNU_Quitter.Click();
   EXPECT_FALSE(alv.Visible());
+}
+
+// The keypad's centre key (Num Lock off) released in any window shows the
+// hand pad; other keys do not.
+TEST_F(StartDirectoryFixture, KeypadCentreKeyAnywhereShowsTheHandPad) {
+  auto program = Start(false);
+  TFRM_Raquette& pad = program->Get<TFRM_Raquette>();
+  TFRM_Pref& pref = program->Get<TFRM_Pref>();
+  pref.ShowOnScreen();
+  ASSERT_FALSE(pad.Visible());
+  pref.KeyUp(13, 0);
+  EXPECT_FALSE(pad.Visible());
+  pref.KeyUp(12, 0);
+  EXPECT_TRUE(pad.Visible());
+  pad.Hide();
+  program->Main().KeyUp(12, 0);
+  EXPECT_TRUE(pad.Visible());
 }
 
 // The start-up window shows the logo of the start folder, centred and on

@@ -131,19 +131,13 @@ TEST_F(QtFixture, KeysReachTheModelAsItsKeyCodes) {
     Qt::KeyboardModifiers modifiers;
     int code;
   } cases[] = {
-      {Qt::Key_Return, Qt::NoModifier, 13},
-      {Qt::Key_Enter, Qt::KeypadModifier, 13},
-      {Qt::Key_Escape, Qt::NoModifier, 27},
-      {Qt::Key_Home, Qt::NoModifier, 36},
-      {Qt::Key_Up, Qt::NoModifier, 38},
-      {Qt::Key_Insert, Qt::NoModifier, 45},
-      {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
-      {Qt::Key_Plus, Qt::KeypadModifier, 107},
-      {Qt::Key_Slash, Qt::KeypadModifier, 111},
-      {Qt::Key_Plus, Qt::NoModifier, 187},
-      {Qt::Key_7, Qt::KeypadModifier, 103},
-      {Qt::Key_7, Qt::NoModifier, 55},
-      {Qt::Key_F9, Qt::NoModifier, 120},
+      {Qt::Key_Return, Qt::NoModifier, 13},    {Qt::Key_Enter, Qt::KeypadModifier, 13},
+      {Qt::Key_Escape, Qt::NoModifier, 27},    {Qt::Key_Clear, Qt::KeypadModifier, 12},
+      {Qt::Key_Home, Qt::NoModifier, 36},      {Qt::Key_Up, Qt::NoModifier, 38},
+      {Qt::Key_Insert, Qt::NoModifier, 45},    {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
+      {Qt::Key_Plus, Qt::KeypadModifier, 107}, {Qt::Key_Slash, Qt::KeypadModifier, 111},
+      {Qt::Key_Plus, Qt::NoModifier, 187},     {Qt::Key_7, Qt::KeypadModifier, 103},
+      {Qt::Key_7, Qt::NoModifier, 55},         {Qt::Key_F9, Qt::NoModifier, 120},
       {Qt::Key_Q, Qt::NoModifier, 81},
   };
   for (const auto& c : cases) {

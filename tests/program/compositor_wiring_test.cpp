@@ -92,6 +92,29 @@ TEST_F(CompositorWiring, ForcedLevelsSendEachFrameAloneThroughTheLevels) {
   EXPECT_EQ(Result(5, 5), Rgb(25, 25, 25));
 }
 
+// A curve written by "Ecrire..." and read back by "Lire..." bends the
+// result page again after a reset.
+TEST_F(CompositorWiring, CurveFileWrittenAndReadBackBendsTheResultPage) {
+  const auto file = std::filesystem::temp_directory_path() / "orniva_compositor_curve.crv";
+  tools.CKB_utiliser_seuils.SetChecked(true);
+  tools.SCB_Maximum.SetPosition(100);
+  tools.CKB_Equal.SetChecked(true);
+  tools.TRKB_EQ5.SetPosition(205);
+  Deliver(50);
+  const Bgr bent = Result(5, 5);
+  ASSERT_NE(bent, Rgb(128, 128, 128));
+  dialogs.QueueText(file.string());
+  tools.BTN_Ecrire_EQZ.Click();
+  tools.BTN_Reset_equal.Click();
+  Deliver(50);
+  EXPECT_EQ(Result(5, 5), Rgb(128, 128, 128));
+  dialogs.QueueText(file.string());
+  tools.BTN_Lire_EQZ.Click();
+  Deliver(50);
+  EXPECT_EQ(Result(5, 5), bent);
+  std::filesystem::remove(file);
+}
+
 TEST_F(CompositorWiring, InformationWindowShowsTheImageCameraHistogram) {
   info.Show();
   Deliver(77);

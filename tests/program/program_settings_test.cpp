@@ -19,6 +19,7 @@
 #include "program/program.h"
 #include "settings/ini_file.h"
 #include "start_directory.h"
+#include "telescope/tfrm_err_period.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
@@ -255,7 +256,9 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
       << "[Deutsch]\nFRM_Tool_Images.Caption=Bilder\n"
          "TBS_Select_Images.Caption=Auswahl\nTBS_Select_Image.Caption=Bildauswahl\n"
          "MNU_Binning.Caption=Pixelbinning\nParite1=Ungerade\nMSG_Cannot_Start_Cam1=Kamera #\n"
-         "CKB_Debug.Hint=Protokoll f\xC3\xBChren\n";  // UTF-8
+         "CKB_Debug.Hint=Protokoll f\xC3\xBChren\n"  // UTF-8
+         "CHRT_Erreur_Periodique.Title.Text=Periodischer Fehler\n"
+         "CHRT_Erreur_Periodique.BottomAxis.Title.Caption=Zeit (s)\n";
   // Written by an older editor: Latin-1.
   std::ofstream(dir / "Lang_Francais.ini") << "[Francais]\nFRM_Tool_Images.Caption=R\xE9glages\n";
   std::ofstream(dir / "Orniva.ini") << "[Prefs]\nLangue=Deutsch\n[Autoguide]\nAG_Parite=1\n";
@@ -273,6 +276,12 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
   EXPECT_EQ(pref.CBX_AG_Parite.ItemIndex(), 1);
   EXPECT_EQ(pref.MiseAuPoint.CKB_Debug.Hint(), "Protokoll f\xC3\xBChren");
   EXPECT_EQ(program->Cameras().MSG_Cannot_Start_Cam1, "Kamera #");
+  // The chart's titles, drawn on it.
+  auto& chart = program->Get<TFRM_ErrPeriod>().CHRT_Erreur_Periodique;
+  EXPECT_EQ(chart.Title(), "Periodischer Fehler");
+  EXPECT_EQ(chart.BottomAxisTitle(), "Zeit (s)");
+  EXPECT_EQ(chart.LeftAxisTitle(), "Ecart (Secondes d'arc)");
+  const Image german = chart.Bitmap();
   // The other language gives back the French texts it does not name.
   pref.Langue.CBX_Langue.SelectFromUser(1);
   EXPECT_EQ(tools.Caption(), "R\xC3\xA9glages");
@@ -281,6 +290,18 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
   EXPECT_EQ(pref.CBX_AG_Parite.ItemIndex(), 1);
   EXPECT_EQ(pref.MiseAuPoint.CKB_Debug.Hint(), "");
   EXPECT_EQ(program->Cameras().MSG_Cannot_Start_Cam1, "Impossible de demarrer la camera #");
+  EXPECT_EQ(chart.Title(), "Evolution de l'erreur periodique");
+  EXPECT_EQ(chart.BottomAxisTitle(), "Temps (Secondes)");
+  // The title band and the bottom axis title's band are drawn again.
+  const int w = german.Width(), h = german.Height();
+  auto Differs = [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < w; ++x)
+        if (german.Pixel(x, y) != chart.Bitmap().Pixel(x, y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(Differs(0, 16));
+  EXPECT_TRUE(Differs(h - 16, h));
   program->Shutdown();
   EXPECT_NE(Ini().find("Langue=Francais"), std::string::npos) << Ini();
 }

@@ -96,6 +96,8 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
     folders[i].first->SetText(folder);
   }
   tools.filtersDirectory = dirs.EDT_Repertoire_Filtres.Text();
+  dirs.EDT_Repertoire_drivers.SetText(
+      file.ReadString(kPrefs, "EDT_Repertoire_drivers", "\\drivers"));
 
   pref.MiseAuPoint.CKB_Debug.SetChecked(file.ReadBool(kPrefs, "CKB_Debug.Checked", false));
   pref.MiseAuPoint.SPED_Nb_Mesures.SetValue(file.ReadInteger(kPrefs, "SPED_Nb_Mesures.Value", 10));
@@ -153,6 +155,10 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
   disk.EDT_Son_a_jouer.SetText(file.ReadString(kSpace, "EDT_Son_a_jouer", ""));
   disk.CKB_Jouer_un_Son.SetChecked(file.ReadBool(kSpace, "CKB_Jouer_un_Son.Checked", false));
   disk.SPED_Taille_Max_AVI.SetValue(file.ReadInteger(kSpace, "SPED_Taille_Max_AVI.Value", 0));
+  // A file kept before the limit had its box: a size above 0 limits.
+  disk.CKB_TailleMaxAVI.SetChecked(
+      file.ReadBool(kSpace, "CKB_TailleMaxAVI.Checked", disk.SPED_Taille_Max_AVI.Value() > 0));
+  disk.SPED_Taille_Max_AVI.SetEnabled(disk.CKB_TailleMaxAVI.Checked());
   PrefNetworkPage& net = pref.Reseau;
   net.RDB_Monoposte.SetChecked(file.ReadBool("Network", "Mode_Monoposte", true));
   if (file.ReadBool("Network", "Mode_Client", false)) net.RDB_Client.SetChecked(true);
@@ -170,6 +176,8 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   file.WriteString(kPrefs, "Repertoire_Scripts", dirs.EDT_Repertoire_Scripts.Text());
   file.WriteString(kPrefs, "Repertoire_Sons", dirs.EDT_Repertoire_Sons.Text());
   file.WriteString(kPrefs, "Repertoire_Filtres", dirs.EDT_Repertoire_Filtres.Text());
+  // Not changed here: what was read goes back.
+  file.WriteString(kPrefs, "EDT_Repertoire_drivers", dirs.EDT_Repertoire_drivers.Text());
   file.WriteBool(kPrefs, "CKB_Debug.Checked", pref.MiseAuPoint.CKB_Debug.Checked());
   file.WriteInteger(kPrefs, "SPED_Nb_Mesures.Value", pref.MiseAuPoint.SPED_Nb_Mesures.Value());
   file.WriteInteger(kAutoguide, "AG_Neutre", pref.SPED_Neutre.Value());
@@ -226,6 +234,7 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   file.WriteString(kSpace, "EDT_Son_a_jouer", disk.EDT_Son_a_jouer.Text());
   file.WriteBool(kSpace, "CKB_Jouer_un_Son.Checked", disk.CKB_Jouer_un_Son.Checked());
   file.WriteInteger(kSpace, "SPED_Taille_Max_AVI.Value", disk.SPED_Taille_Max_AVI.Value());
+  file.WriteBool(kSpace, "CKB_TailleMaxAVI.Checked", disk.CKB_TailleMaxAVI.Checked());
   const PrefNetworkPage& net = pref.Reseau;
   file.WriteBool("Network", "Mode_Monoposte", net.RDB_Monoposte.Checked());
   file.WriteBool("Network", "Mode_Client", net.RDB_Client.Checked());

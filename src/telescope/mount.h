@@ -187,6 +187,11 @@ class Mount {
   void SendFocusCommand(const std::string& command);
   void SetFocusLine(int focusDir, bool engaged);
   void SetButtons();
+  // "Connecter" of the focuser while its serial link is closed and it is an
+  // LX200 focuser, "Deconnecter" while the link is open.
+  void SetFocusButtons();
+  void ConnectFocus();
+  void DisconnectFocus();
 
   TFRM_Pref& pref_;
   TFRM_Prg_Suivi& suivi_;

@@ -48,6 +48,26 @@ void WriteOpticsProfile(IniFile& file, const std::string& optics, const PrefOpti
   file.WriteScaled(optics, "Reducteur", o.TNI_Reducteur.Value());
 }
 
+void ReadMountProfile(const IniFile& file, const std::string& section, PrefMountPage& m,
+                      PrefAlignmentPage& turns) {
+  m.TNI_Rayon_Az.SetValue(file.ReadInteger(section, "Rayon_Az", 15));
+  m.TNI_Rayon_Alt.SetValue(file.ReadInteger(section, "Rayon_Alt", 15));
+  m.TNI_Fil_Az.SetValue(file.ReadScaled(section, "Fil_Az", 1000));
+  m.TNI_Fil_Alt.SetValue(file.ReadScaled(section, "Fil_Alt", 1000));
+  turns.CKB_Inverse_Az.SetChecked(file.ReadBool(section, "Inverse_Az", false));
+  turns.CKB_Inverse_Alt.SetChecked(file.ReadBool(section, "Inverse_Alt", false));
+}
+
+void WriteMountProfile(IniFile& file, const std::string& section, const PrefMountPage& m,
+                       const PrefAlignmentPage& turns) {
+  file.WriteInteger(section, "Rayon_Az", Round(m.TNI_Rayon_Az.Value()));
+  file.WriteInteger(section, "Rayon_Alt", Round(m.TNI_Rayon_Alt.Value()));
+  file.WriteScaled(section, "Fil_Az", m.TNI_Fil_Az.Value());
+  file.WriteScaled(section, "Fil_Alt", m.TNI_Fil_Alt.Value());
+  file.WriteBool(section, "Inverse_Az", turns.CKB_Inverse_Az.Checked());
+  file.WriteBool(section, "Inverse_Alt", turns.CKB_Inverse_Alt.Checked());
+}
+
 void ReadCameraProfile(const IniFile& file, const std::string& camera, PrefCameraPage& c) {
   c.TNI_Larg_Pix.SetValue(file.ReadScaled(camera, "Larg_Pix", 5600));
   c.TNI_Haut_Pix.SetValue(file.ReadScaled(camera, "Haut_Pix", 5600));
@@ -124,6 +144,13 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
   FillProfileList(pref.Camera.CBX_Camera, file, "Camera.",
                   file.ReadString(kPrefs, "Camera_Courante", "Defaut"));
   ReadCameraProfile(file, "Camera." + pref.Camera.CBX_Camera.Text(), pref.Camera);
+  // A mount name without its section selects nothing and loads nothing.
+  FillProfileList(pref.Monture.CBX_Monture, file, "Monture.",
+                  file.ReadString(kPrefs, "Monture_Courante", "Defaut"));
+  if (pref.Monture.CBX_Monture.ItemIndex() >= 0 &&
+      file.HasSection("Monture." + pref.Monture.CBX_Monture.Text()))
+    ReadMountProfile(file, "Monture." + pref.Monture.CBX_Monture.Text(), pref.Monture,
+                     pref.MiseEnStation);
 
   RefreshControls& refresh = display.Rafraichissement;
   refresh.CBX_Cam1_IPS.SetText(file.ReadString(kPrefs, "IPS_Cam1", "5"));
@@ -198,6 +225,11 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   if (pref.Optique.CBX_Optique.IndexOf(optics) >= 0) {
     file.WriteString(kPrefs, "Optique_Courante", optics);
     WriteOpticsProfile(file, "Optique." + optics, pref.Optique);
+  }
+  const std::string mount = pref.Monture.CBX_Monture.Text();
+  if (pref.Monture.CBX_Monture.IndexOf(mount) >= 0) {
+    file.WriteString(kPrefs, "Monture_Courante", mount);
+    WriteMountProfile(file, "Monture." + mount, pref.Monture, pref.MiseEnStation);
   }
   const std::string camera = pref.Camera.CBX_Camera.Text();
   if (pref.Camera.CBX_Camera.IndexOf(camera) >= 0) {

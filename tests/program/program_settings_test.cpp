@@ -393,6 +393,55 @@ TEST_F(StartDirectory, OpticsProfilesAreChosenAddedSavedAndErased) {
   EXPECT_NE(Ini().find("[Optique.C8]"), std::string::npos);
 }
 
+// Mount profiles carry the adjusters' radii and pitches and which way they
+// turn; the current one comes back at the next start.
+TEST_F(StartDirectory, MountProfilesCarryTheAdjustersAndComeBack) {
+  std::ofstream(dir / "Orniva.ini") << "[Prefs]\nMonture_Courante=EQ6\n"
+                                       "[Monture.EQ6]\nRayon_Az=120\nFil_Az=1500\nInverse_Alt=1\n"
+                                       "[Monture.Dobson]\nRayon_Alt=60\n";
+  {
+    auto program = Start();
+    TFRM_Pref& pref = program->Get<TFRM_Pref>();
+    PrefMountPage& m = pref.Monture;
+    ASSERT_EQ(m.CBX_Monture.Items(), (std::vector<std::string>{"Dobson", "EQ6"}));
+    EXPECT_EQ(m.CBX_Monture.Text(), "EQ6");
+    EXPECT_EQ(m.TNI_Rayon_Az.Value(), 120);
+    EXPECT_EQ(m.TNI_Rayon_Alt.Value(), 15);  // missing from its section
+    EXPECT_EQ(m.TNI_Fil_Az.Value(), 1.5);
+    EXPECT_TRUE(pref.MiseEnStation.CKB_Inverse_Alt.Checked());
+    m.CBX_Monture.SelectFromUser(0);
+    EXPECT_EQ(m.TNI_Rayon_Alt.Value(), 60);
+    EXPECT_FALSE(pref.MiseEnStation.CKB_Inverse_Alt.Checked());
+    // "Ajouter" lists and saves a new one; "Suppr." erases a listed one.
+    m.CBX_Monture.SetText("Alt-Az");
+    m.TNI_Rayon_Az.SetValue(95);
+    pref.MiseEnStation.CKB_Inverse_Az.SetChecked(true);
+    m.BTN_Nouveau_Monture.Click();
+    EXPECT_EQ(m.CBX_Monture.Items(), (std::vector<std::string>{"Alt-Az", "Dobson", "EQ6"}));
+    EXPECT_NE(Ini().find("[Monture.Alt-Az]\nRayon_Az=95\n"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Inverse_Az=1"), std::string::npos);
+    m.CBX_Monture.SetText("Dobson");
+    m.BTN_Sup_Monture.Click();
+    EXPECT_EQ(Ini().find("[Monture.Dobson]"), std::string::npos);
+    // "Enregistrer" saves the current values under the typed name.
+    m.CBX_Monture.SelectFromUser(m.CBX_Monture.IndexOf("EQ6"));
+    m.TNI_Fil_Alt.SetValue(0.75);
+    m.BTN_Enregistrer_Monture.Click();
+    EXPECT_NE(Ini().find("Fil_Alt=750"), std::string::npos) << Ini();
+  }
+  auto program = Start();
+  PrefMountPage& m = program->Get<TFRM_Pref>().Monture;
+  EXPECT_EQ(m.CBX_Monture.Text(), "EQ6");
+  EXPECT_EQ(m.TNI_Fil_Alt.Value(), 0.75);
+  program.reset();
+  // A current name without its section selects nothing and keeps the page.
+  std::ofstream(dir / "Orniva.ini") << "[Prefs]\nMonture_Courante=Perdue\n";
+  program = Start();
+  PrefMountPage& fresh = program->Get<TFRM_Pref>().Monture;
+  EXPECT_EQ(fresh.CBX_Monture.ItemIndex(), -1);
+  EXPECT_EQ(fresh.TNI_Rayon_Az.Value(), 80);
+}
+
 // A camera profile chosen in the list is loaded: its pixel size gives the
 // image scale at once and its raw-colour pattern reaches the main window;
 // the current one is kept by name for the next start.

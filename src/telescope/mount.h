@@ -129,6 +129,8 @@ class Mount {
   void SendMountByte(int slot, uint8_t byte);
   void WritePortByte(uint16_t address, uint8_t value);
   uint8_t ReadPortByte(uint16_t address);
+  // Whether the port I/O can reach the ports at all.
+  bool PortReady() const { return port_.Ready(); }
 
   // Guide mode: guiding corrections (true) use the guide inversions.
   bool guideMode = false;

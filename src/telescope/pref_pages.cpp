@@ -190,7 +190,10 @@ PrefLongExposurePage::PrefLongExposurePage(PageControl& pages)
       LBL_GuideUsing(TBS_Poselongue, "LBL_GuideUsing", "Self-Guidage sur lignes"),
       CBX_Ligne_guidage(TBS_Poselongue, "CBX_Ligne_guidage",
                         {"Alterner", "Lignes impaires", "Lignes paires"}, 0),
-      CKB_LongueposePermanent(TBS_Poselongue, "CKB_LongueposePermanent", "Permanent") {}
+      CKB_LongueposePermanent(TBS_Poselongue, "CKB_LongueposePermanent", "Permanent"),
+      BTN_Start_Pose(TBS_Poselongue, "BTN_Start_Pose", "Start pose"),
+      BTN_TestWrite(TBS_Poselongue, "BTN_TestWrite", "Test écriture"),
+      BTN_Stop_Pose(TBS_Poselongue, "BTN_Stop_Pose", "Stop pose") {}
 namespace {
 
 // The swatches' labels, in the order of NightColourElements.

@@ -216,6 +216,11 @@ struct PrefLongExposurePage {
   Label LBL_GuideUsing;
   ComboBox CBX_Ligne_guidage;  // "Alterner", "Lignes impaires", "Lignes paires"
   CheckBox CKB_LongueposePermanent;
+  // Tests of the wiring: every line engaged as for an exposure, every line
+  // released, and the released lines written and read back.
+  Button BTN_Start_Pose;
+  Button BTN_TestWrite;
+  Button BTN_Stop_Pose;
 };
 
 // The "Couleurs de nuit" page: the night-colour schemes (files "Nite_" +

@@ -244,7 +244,7 @@ TEST_F(DisplayFixture, DisplaySizeScrollBarResizesAndLightsXVid) {
 
 TEST_F(DisplayFixture, CentringButtons) {
   display.SourceMouseUp(1, MouseButton::Left, 0, 100, 90);  // zone moved, display kept
-  tool.BTN_Centrer_Affich_Mire.Click();                    // display zone on the zone
+  tool.BTN_Centrer_Affich_Mire.Click();                     // display zone on the zone
   EXPECT_EQ(Z().Offset(), (Point{0, 0}));
   EXPECT_EQ(Z().frameZone, (Rect{0, 0, 261, 211}));
   tool.BTN_Centrer_Affich.Click();  // display zone on the frame centre

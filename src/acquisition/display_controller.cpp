@@ -91,9 +91,9 @@ void DisplayController::SourceStarted(int camera) {
                      static_cast<Control*>(&tool_.TNI_Taille_ZAffich),
                      static_cast<Control*>(&tool_.TNI_Taille_ZAffichV),
                      static_cast<Control*>(&tool_.SCB_Taille_ZAffich),
-                     static_cast<Control*>(&tool_.BTN_Centrer_ZDetect_Ecran),
-                     static_cast<Control*>(&tool_.BTN_Centrer_ZAffich_Ecran),
-                     static_cast<Control*>(&tool_.BTN_Centrer_ZAffich_Mire)}) {
+                     static_cast<Control*>(&tool_.BTN_Centrer_Detect),
+                     static_cast<Control*>(&tool_.BTN_Centrer_Affich),
+                     static_cast<Control*>(&tool_.BTN_Centrer_Affich_Mire)}) {
     c->SetEnabled(true);
   }
   ApplyZoneLimits(camera, ZoneLimitsFor(w));

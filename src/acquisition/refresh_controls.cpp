@@ -28,18 +28,32 @@ int IntervalForSpeed(const std::string& choice, bool& custom, double& value) {
 }
 
 RefreshControls::RefreshControls(Parent page)
-    : LBL_Rafraichissement_Vitesse(page, "LBL_Rafraichissement_Vitesse", "Vitesse (images/sec)"),
-      LBL_Rafraichissement_Cam1(page, "LBL_Rafraichissement_Cam1", "Camera 1"),
-      CBX_Cam1_IPS(page, "CBX_Cam1_IPS", kSpeeds),
-      SCB_Cam1_Tps_Rafraichissement(page, "SCB_Cam1_Tps_Rafraichissement", 1, 5000, 200),
-      TNI_Cam1_Tps_Rafraichissement(page, "TNI_Cam1_Tps_Rafraichissement", 200, 0, 1, 10000),
-      EDT_Cam1_FPS(page, "EDT_Cam1_FPS"),
-      LBL_Rafraichissement_Cam2(page, "LBL_Rafraichissement_Cam2", "Camera 2"),
-      CBX_Cam2_IPS(page, "CBX_Cam2_IPS", kSpeeds),
-      SCB_Cam2_Tps_Rafraichissement(page, "SCB_Cam2_Tps_Rafraichissement", 1, 5000, 200),
-      TNI_Cam2_Tps_Rafraichissement(page, "TNI_Cam2_Tps_Rafraichissement", 200, 0, 1, 10000),
-      EDT_Cam2_FPS(page, "EDT_Cam2_FPS"),
-      LBL_FPS(page, "LBL_FPS", "Vitesse actuelle (Images/sec):") {
+    : PNL_Rafraichissement_Titres(page, "PNL_Rafraichissement_Titres"),
+      LBL_Rafraichissement_Vitesse(PNL_Rafraichissement_Titres, "LBL_Rafraichissement_Vitesse",
+                                   "Vitesse (images/sec)"),
+      LBL_Tps_Rafraichissement(PNL_Rafraichissement_Titres, "LBL_Tps_Rafraichissement",
+                               "Rafraichissement (ms)"),
+      LBL_IPS(PNL_Rafraichissement_Titres, "LBL_IPS", "Vitesse actuelle (Images/sec):"),
+      PNL_Rafraichissement_Cam1(page, "PNL_Rafraichissement_Cam1"),
+      LBL_Rafraichissement_Cam1(PNL_Rafraichissement_Cam1, "LBL_Rafraichissement_Cam1", "Camera 1"),
+      CBX_Cam1_IPS(PNL_Rafraichissement_Cam1, "CBX_Cam1_IPS", kSpeeds),
+      SCB_Cam1_Tps_Rafraichissement(PNL_Rafraichissement_Cam1, "SCB_Cam1_Tps_Rafraichissement", 1,
+                                    5000, 200),
+      TNI_Cam1_Tps_Rafraichissement(PNL_Rafraichissement_Cam1, "TNI_Cam1_Tps_Rafraichissement", 200,
+                                    0, 1, 10000),
+      EDT_Cam1_FPS(PNL_Rafraichissement_Cam1, "EDT_Cam1_FPS"),
+      PNL_Rafraichissement_Cam2(page, "PNL_Rafraichissement_Cam2"),
+      LBL_Rafraichissement_Cam2(PNL_Rafraichissement_Cam2, "LBL_Rafraichissement_Cam2", "Camera 2"),
+      CBX_Cam2_IPS(PNL_Rafraichissement_Cam2, "CBX_Cam2_IPS", kSpeeds),
+      SCB_Cam2_Tps_Rafraichissement(PNL_Rafraichissement_Cam2, "SCB_Cam2_Tps_Rafraichissement", 1,
+                                    5000, 200),
+      TNI_Cam2_Tps_Rafraichissement(PNL_Rafraichissement_Cam2, "TNI_Cam2_Tps_Rafraichissement", 200,
+                                    0, 1, 10000),
+      EDT_Cam2_FPS(PNL_Rafraichissement_Cam2, "EDT_Cam2_FPS") {
+  for (Panel* row :
+       {&PNL_Rafraichissement_Titres, &PNL_Rafraichissement_Cam1, &PNL_Rafraichissement_Cam2}) {
+    row->SetHorizontal(true);
+  }
   SetUpCamera(CBX_Cam1_IPS, SCB_Cam1_Tps_Rafraichissement, TNI_Cam1_Tps_Rafraichissement,
               EDT_Cam1_FPS);
   SetUpCamera(CBX_Cam2_IPS, SCB_Cam2_Tps_Rafraichissement, TNI_Cam2_Tps_Rafraichissement,

@@ -19,18 +19,24 @@ class RefreshControls {
  public:
   explicit RefreshControls(Parent page);
 
+  // The column titles, then one row per camera: its speed choice, its
+  // refresh time and its measured frame rate.
+  Panel PNL_Rafraichissement_Titres;
   Label LBL_Rafraichissement_Vitesse;
+  Label LBL_Tps_Rafraichissement;
+  Label LBL_IPS;
+  Panel PNL_Rafraichissement_Cam1;
   Label LBL_Rafraichissement_Cam1;
   ComboBox CBX_Cam1_IPS;
   ScrollBar SCB_Cam1_Tps_Rafraichissement;
   NumEdit TNI_Cam1_Tps_Rafraichissement;
   Edit EDT_Cam1_FPS;
+  Panel PNL_Rafraichissement_Cam2;
   Label LBL_Rafraichissement_Cam2;
   ComboBox CBX_Cam2_IPS;
   ScrollBar SCB_Cam2_Tps_Rafraichissement;
   NumEdit TNI_Cam2_Tps_Rafraichissement;
   Edit EDT_Cam2_FPS;
-  Label LBL_FPS;
 
   void CBX_Cam1_IPSChange() { SpeedChange(1); }
   void CBX_Cam2_IPSChange() { SpeedChange(2); }

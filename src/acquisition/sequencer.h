@@ -66,27 +66,29 @@ class ImageSequencer {
   explicit ImageSequencer(Parent page);
   ~ImageSequencer();
 
-  Label LBL_Nom_Image;
+  Label LBL_Prefixe;
   Edit EDT_Nom_Image;
   Button BTN_Parcourir;
   Label LBL_TypeFichier;
   ComboBox CBX_TypeFichier;
   Label LBL_Compte_trames;
   Edit EDT_Compte_trames;
-  Label LBL_Num_Suffixe;
+  Label LBL_NumEnCours;
   NumEdit TNI_Num_Suffixe;
   CheckBox CKB_Longueur_Fixe;
   NumEdit TNI_Longueur_Sequence;
   CheckBox CKB_Enreg_Params;
   CheckBox CKB_Un_seul_fichier;
   CheckBox CKB_Duree_Exposition;
+  // The sequence: its three numbered groups and its start and stop.
+  GroupBox GRB_Sequence;
   GroupBox GRB_Lancement;
   RadioButton RDB_Une_Fois;
   RadioButton RDB_Toutes_Les;
   SpinEdit SPED_Toutes_les;
   ComboBox CBX_Toutes_les;
   GroupBox GRB_Frequence;
-  Label LBL_Freq_Sauve;
+  Label LBL_Enreg_Une_Image_Toutes_Les;
   SpinEdit SPED_Freq_Sauve;
   ComboBox CBX_Unite;
   GroupBox GRB_Duree;
@@ -97,7 +99,7 @@ class ImageSequencer {
   Button BTN_Demarrer_Sauv;
   Button BTN_Arreter_Sauv;
   Button BTN_Enregistrer_Image;
-  Label LBL_FreeDiskSpace;
+  Label LBL_FreeDiskSpaceMb;
   Edit EDT_FreeDiskSpaceMb;
   Label LBL_Taille_Enreg;
   Edit EDT_Taille_Enreg;

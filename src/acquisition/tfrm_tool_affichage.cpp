@@ -9,10 +9,8 @@ TFRM_Tool_Affichage::TFRM_Tool_Affichage(Application& app)
   SetBounds({600, 100, 300, 380});
   SetStayOnTop(true);
 
-  TNI_Taille_ZDetect.SetCaption("Detection");
   TNI_Taille_ZDetect.SetHint(
       "Taille de la zone de detection pour le suivi ou stabilisation d'image");
-  TNI_Taille_ZAffich.SetCaption("Affichage");
   TNI_Taille_ZAffich.SetHint("Taille de la zone d'affichage selectionnée");
   TNI_Taille_ZAffichV.SetCaption("x");
   for (NumEdit* e : {&TNI_Taille_ZDetect, &TNI_Taille_ZAffich, &TNI_Taille_ZAffichV}) {
@@ -32,6 +30,9 @@ TFRM_Tool_Affichage::TFRM_Tool_Affichage(Application& app)
   RDB_Src2_Camera2.SetVisible(false);
 
   TBS_Reticule.SetHint("Ctrl-Clic sur la fenêtre video");
+  BTN_Centrer_Reticule_Sur_Mire.SetHint("Place le centre du réticule sur la mire");
+  BTN_Centrer_Reticule_Sur_Ecran.SetHint("Place le centre du réticule au centre de l'image");
+  TBS_Mise_au_point.SetHint("Aide à la mise au point");
   CKB_Cercles.SetHint("Affiche les cercles concentriques");
   CKB_Croix.SetHint("Affiche la croix graduée");
   TNI_Orient.SetHint("Orientation du réticule");
@@ -39,9 +40,9 @@ TFRM_Tool_Affichage::TFRM_Tool_Affichage(Application& app)
 
   SCB_Taille_ZAffich.OnChange = [this] { SCB_Taille_ZAffichChange(); };
   SCB_Taille_ZDetect.OnChange = [this] { SCB_Taille_ZDetectChange(); };
-  BTN_Centrer_ZDetect_Ecran.OnClick = [this] { display_.CentreDetectionOnScreen(); };
-  BTN_Centrer_ZAffich_Ecran.OnClick = [this] { display_.CentreDisplayOnScreen(); };
-  BTN_Centrer_ZAffich_Mire.OnClick = [this] { display_.CentreDisplayOnZone(); };
+  BTN_Centrer_Detect.OnClick = [this] { display_.CentreDetectionOnScreen(); };
+  BTN_Centrer_Affich.OnClick = [this] { display_.CentreDisplayOnScreen(); };
+  BTN_Centrer_Affich_Mire.OnClick = [this] { display_.CentreDisplayOnZone(); };
 
   CKB_Src1_Image.OnClick = [this] { CKB_Src1_ImageClick(); };
   CKB_Src2_Image.OnClick = [this] { CKB_Src2_ImageClick(); };
@@ -53,8 +54,8 @@ TFRM_Tool_Affichage::TFRM_Tool_Affichage(Application& app)
   CKB_Croix.OnClick = [this] { display_.RedrawReticle(); };
   TNI_Orient.OnChange = [this] { display_.RedrawReticle(); };
   SCB_Orient.OnChange = [this] { SCB_OrientChange(); };
-  BTN_Centrer_Mire.OnClick = [this] { display_.CentreReticleOnZone(); };
-  BTN_Centrer_Ecran.OnClick = [this] { display_.CentreReticleOnScreen(); };
+  BTN_Centrer_Reticule_Sur_Mire.OnClick = [this] { display_.CentreReticleOnZone(); };
+  BTN_Centrer_Reticule_Sur_Ecran.OnClick = [this] { display_.CentreReticleOnScreen(); };
 
   CKB_MAP.OnClick = [this] { CKB_MAPClick(); };
   BTN_Reset_MAP.OnClick = [this] { BTN_Reset_MAPClick(); };

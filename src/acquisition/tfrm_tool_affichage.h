@@ -44,61 +44,67 @@ class TFRM_Tool_Affichage : public Window {
   CheckBox CKB_Reticule{TBS_Reticule, "CKB_Reticule", "Afficher le Reticule"};
   CheckBox CKB_Cercles{TBS_Reticule, "CKB_Cercles", "Cercles", true};
   CheckBox CKB_Croix{TBS_Reticule, "CKB_Croix", "Croix", true};
+  Label LBL_Orient{TBS_Reticule, "LBL_Orient", "Orientation (°)"};
   NumEdit TNI_Orient{TBS_Reticule, "TNI_Orient", 0, 2, 0, 360};
   ScrollBar SCB_Orient{TBS_Reticule, "SCB_Orient", 0, 360, 0};
-  Button BTN_Centrer_Mire{TBS_Reticule, "BTN_Centrer_Mire", "Centrer sur la Mire"};
-  Button BTN_Centrer_Ecran{TBS_Reticule, "BTN_Centrer_Ecran", "Centrer sur l'ecran"};
+  Button BTN_Centrer_Reticule_Sur_Mire{TBS_Reticule, "BTN_Centrer_Reticule_Sur_Mire",
+                                       "Centrer sur la Mire"};
+  Button BTN_Centrer_Reticule_Sur_Ecran{TBS_Reticule, "BTN_Centrer_Reticule_Sur_Ecran",
+                                        "Centrer sur l'ecran"};
 
-  TabSheet TBS_MAP{PGC_Affichage, "TBS_MAP", "Mise au point"};
-  CheckBox CKB_MAP{TBS_MAP, "CKB_MAP", "Active"};
-  Button BTN_Reset_MAP{TBS_MAP, "BTN_Reset_MAP", "Reset"};
-  GroupBox GRB_Methode_MAP{TBS_MAP, "GRB_Methode_MAP", "Methode"};
+  TabSheet TBS_Mise_au_point{PGC_Affichage, "TBS_Mise_au_point", "Mise au point"};
+  CheckBox CKB_MAP{TBS_Mise_au_point, "CKB_MAP", "Active"};
+  Button BTN_Reset_MAP{TBS_Mise_au_point, "BTN_Reset_MAP", "Reset"};
+  GroupBox GRB_Methode_MAP{TBS_Mise_au_point, "GRB_Methode_MAP", "Methode"};
   RadioButton RDB_Methode_FWHM{GRB_Methode_MAP, "RDB_Methode_FWHM", "FWHM", true};
   RadioButton RDB_Methode_DCT{GRB_Methode_MAP, "RDB_Methode_DCT", "Detection de contraste"};
-  CheckBox CKB_Son_MAP{TBS_MAP, "CKB_Son_MAP", "Son"};
-  GroupBox GRB_SeuilMAP{TBS_MAP, "GRB_SeuilMAP", "Seuil"};
+  CheckBox CKB_Son_MAP{TBS_Mise_au_point, "CKB_Son_MAP", "Son"};
+  GroupBox GRB_SeuilMAP{TBS_Mise_au_point, "GRB_SeuilMAP", "Seuil"};
   CheckBox CKB_FWHM_Auto{GRB_SeuilMAP, "CKB_FWHM_Auto", "Auto", true};
   SpinEdit SPED_Seuil_MAP{GRB_SeuilMAP, "SPED_Seuil_MAP", 500, 0, 1000};
-  CheckBox CKB_GROS_FWHM{TBS_MAP, "CKB_GROS_FWHM", "Gros caract."};
+  CheckBox CKB_GROS_FWHM{TBS_Mise_au_point, "CKB_GROS_FWHM", "Gros caract."};
   // The averaged focus value, its best and worst, and the lamps.
-  Label LBL_FWHM{TBS_MAP, "LBL_FWHM", "FWHM:"};
-  NumEdit TNI_FWHM{TBS_MAP, "TNI_FWHM", 0, 2};
-  Label LBL_MeilleurMAP{TBS_MAP, "LBL_MeilleurMAP", "Meil. :"};
-  NumEdit TNI_Meilleur_FWHM{TBS_MAP, "TNI_Meilleur_FWHM", 99999, 2};
-  Label LBL_PireMAP{TBS_MAP, "LBL_PireMAP", "Pire :"};
-  NumEdit TNI_Pire_FWHM{TBS_MAP, "TNI_Pire_FWHM", 0, 2};
-  Panel PNL_Rouge{TBS_MAP, "PNL_Rouge"};
-  Panel PNL_Orange{TBS_MAP, "PNL_Orange"};
-  Panel PNL_Vert{TBS_MAP, "PNL_Vert"};
+  Label LBL_FWHM{TBS_Mise_au_point, "LBL_FWHM", "FWHM:"};
+  NumEdit TNI_FWHM{TBS_Mise_au_point, "TNI_FWHM", 0, 2};
+  Label LBL_MeilleurMAP{TBS_Mise_au_point, "LBL_MeilleurMAP", "Meil. :"};
+  NumEdit TNI_Meilleur_FWHM{TBS_Mise_au_point, "TNI_Meilleur_FWHM", 99999, 2};
+  Label LBL_PireMAP{TBS_Mise_au_point, "LBL_PireMAP", "Pire :"};
+  NumEdit TNI_Pire_FWHM{TBS_Mise_au_point, "TNI_Pire_FWHM", 0, 2};
+  Panel PNL_Rouge{TBS_Mise_au_point, "PNL_Rouge"};
+  Panel PNL_Orange{TBS_Mise_au_point, "PNL_Orange"};
+  Panel PNL_Vert{TBS_Mise_au_point, "PNL_Vert"};
 
   TabSheet TBS_Rafraichissement{PGC_Affichage, "TBS_Rafraichissement", "Rafraichissement"};
   RefreshControls Rafraichissement{TBS_Rafraichissement};
 
   TabSheet TBS_Zones{PGC_Affichage, "TBS_Zones", "Zones"};
   GroupBox GRB_Taille{TBS_Zones, "GRB_Taille", "Taille des zones"};
+  Label LBL_TaillePixels{GRB_Taille, "LBL_TaillePixels", "Tailles en pixels"};
+  Label LBL_Detection{GRB_Taille, "LBL_Detection", "Detection"};
   NumEdit TNI_Taille_ZDetect{GRB_Taille, "TNI_Taille_ZDetect", 40, 0, 3, 480};
   ScrollBar SCB_Taille_ZDetect{GRB_Taille, "SCB_Taille_ZDetect", 3, 480, 40};
+  Label LBL_Affichage{GRB_Taille, "LBL_Affichage", "Affichage"};
   NumEdit TNI_Taille_ZAffich{GRB_Taille, "TNI_Taille_ZAffich", 320, 0, 20, 1600};
   NumEdit TNI_Taille_ZAffichV{GRB_Taille, "TNI_Taille_ZAffichV", 240, 0, 20, 1600};
   ScrollBar SCB_Taille_ZAffich{GRB_Taille, "SCB_Taille_ZAffich", 20, 1600, 320};
   Panel PNL_DivXCompatible{GRB_Taille, "PNL_DivXCompatible", "XVid Ok"};
   CheckBox CKB_Zones_Liees{TBS_Zones, "CKB_Zones_Liees", "Zones liées"};
-  GroupBox GRB_Centrer{TBS_Zones, "GRB_Centrer", "Centrer sur..."};
-  Button BTN_Centrer_ZDetect_Ecran{GRB_Centrer, "BTN_Centrer_ZDetect_Ecran", "Ecran"};
-  Button BTN_Centrer_ZAffich_Ecran{GRB_Centrer, "BTN_Centrer_ZAffich_Ecran", "Ecran"};
-  Button BTN_Centrer_ZAffich_Mire{GRB_Centrer, "BTN_Centrer_ZAffich_Mire", "Mire"};
+  GroupBox GRB_Centrer_sur{TBS_Zones, "GRB_Centrer_sur", "Centrer sur..."};
+  Button BTN_Centrer_Detect{GRB_Centrer_sur, "BTN_Centrer_Detect", "Ecran"};
+  Button BTN_Centrer_Affich{GRB_Centrer_sur, "BTN_Centrer_Affich", "Ecran"};
+  Button BTN_Centrer_Affich_Mire{GRB_Centrer_sur, "BTN_Centrer_Affich_Mire", "Mire"};
 
   TabSheet TBS_Cameras{PGC_Affichage, "TBS_Cameras", "Cameras"};
-  GroupBox GRB_Src1{TBS_Cameras, "GRB_Src1", "Source 1"};
-  CheckBox CKB_Src1_Image{GRB_Src1, "CKB_Src1_Image", "Image", true};
-  CheckBox CKB_Src1_Autoguidage{GRB_Src1, "CKB_Src1_Autoguidage", "Autoguidage", true};
-  RadioButton RDB_Src1_Camera1{GRB_Src1, "RDB_Src1_Camera1", "Camera 1", true};
-  RadioButton RDB_Src1_Camera2{GRB_Src1, "RDB_Src1_Camera2", "Camera 2"};
-  GroupBox GRB_Src2{TBS_Cameras, "GRB_Src2", "Source 2"};
-  CheckBox CKB_Src2_Image{GRB_Src2, "CKB_Src2_Image", "Image"};
-  CheckBox CKB_Src2_Autoguidage{GRB_Src2, "CKB_Src2_Autoguidage", "Autoguidage"};
-  RadioButton RDB_Src2_Camera1{GRB_Src2, "RDB_Src2_Camera1", "Camera 1"};
-  RadioButton RDB_Src2_Camera2{GRB_Src2, "RDB_Src2_Camera2", "Camera 2", true};
+  GroupBox GRB_Source1{TBS_Cameras, "GRB_Source1", "Source 1"};
+  CheckBox CKB_Src1_Image{GRB_Source1, "CKB_Src1_Image", "Image", true};
+  CheckBox CKB_Src1_Autoguidage{GRB_Source1, "CKB_Src1_Autoguidage", "Autoguidage", true};
+  RadioButton RDB_Src1_Camera1{GRB_Source1, "RDB_Src1_Camera1", "Camera 1", true};
+  RadioButton RDB_Src1_Camera2{GRB_Source1, "RDB_Src1_Camera2", "Camera 2"};
+  GroupBox GRB_Source2{TBS_Cameras, "GRB_Source2", "Source 2"};
+  CheckBox CKB_Src2_Image{GRB_Source2, "CKB_Src2_Image", "Image"};
+  CheckBox CKB_Src2_Autoguidage{GRB_Source2, "CKB_Src2_Autoguidage", "Autoguidage"};
+  RadioButton RDB_Src2_Camera1{GRB_Source2, "RDB_Src2_Camera1", "Camera 1"};
+  RadioButton RDB_Src2_Camera2{GRB_Source2, "RDB_Src2_Camera2", "Camera 2", true};
 
   // Handlers.
   void SCB_Taille_ZAffichChange();

@@ -39,9 +39,9 @@ std::string Arcseconds(double value) {
 
 TFRM_ScrCmd::TFRM_ScrCmd(Application& app)
     : Window(app, "TFRM_ScrCmd", "Assistant"),
-      rows_{{{&LBL_Param1, &CBX_Param1, &EDT_Param1, &BTN_Charger1},
-             {&LBL_Param2, &CBX_Param2, &EDT_Param2, &BTN_Charger2},
-             {&LBL_Param3, &CBX_Param3, &EDT_Param3, &BTN_Charger3}}} {
+      rows_{{{&LBL_Parametre1, &CBX_Param1, &EDT_Param1, &BTN_Charger1},
+             {&LBL_Parametre2, &CBX_Param2, &EDT_Param2, &BTN_Charger2},
+             {&LBL_Parametre3, &CBX_Param3, &EDT_Param3, &BTN_Charger3}}} {
   SetStayOnTop(true);
   SetBounds({300, 200, 420, 220});
   CBX_Command.SetItems(AssistantTemplates());

@@ -21,16 +21,17 @@ class TFRM_ScrCmd : public Window {
   static constexpr int kParams = 3;
   explicit TFRM_ScrCmd(Application& app);
 
+  Label LBL_Commande{*this, "LBL_Commande", "Commande"};
   ComboBox CBX_Command{*this, "CBX_Command"};
-  Label LBL_Param1{*this, "LBL_Param1", "Param 1"};
+  Label LBL_Parametre1{*this, "LBL_Parametre1", "Param 1"};
   ComboBox CBX_Param1{*this, "CBX_Param1"};
   Edit EDT_Param1{*this, "EDT_Param1"};
   Button BTN_Charger1{*this, "BTN_Charger1", "Charger"};
-  Label LBL_Param2{*this, "LBL_Param2", "Param 2"};
+  Label LBL_Parametre2{*this, "LBL_Parametre2", "Param 2"};
   ComboBox CBX_Param2{*this, "CBX_Param2"};
   Edit EDT_Param2{*this, "EDT_Param2"};
   Button BTN_Charger2{*this, "BTN_Charger2", "Charger"};
-  Label LBL_Param3{*this, "LBL_Param3", "Param 3"};
+  Label LBL_Parametre3{*this, "LBL_Parametre3", "Param 3"};
   ComboBox CBX_Param3{*this, "CBX_Param3"};
   Edit EDT_Param3{*this, "EDT_Param3"};
   Button BTN_Charger3{*this, "BTN_Charger3", "Charger"};

@@ -52,6 +52,7 @@ TFRM_Tool_Images::TFRM_Tool_Images(Application& app)
   TNI_MaxDark.SetReadOnly(true);
   TNI_MaxFlat.SetReadOnly(true);
   CKB_Inverse.SetVisible(false);
+  TBS_Findstars.SetTabVisible(false);
   CKB_EQ1.SetVisible(false);
   CKB_EQ9.SetVisible(false);
   CKB_Active_Flat.SetEnabled(false);
@@ -103,8 +104,8 @@ TFRM_Tool_Images::TFRM_Tool_Images(Application& app)
     resets[j]->OnClick = [this, j] { eqSliders_[j]->SetPosition(255); };
   }
   BTN_Reset_equal.OnClick = [this] { BTN_Reset_equalClick(); };
-  BTN_Lire_Courbe.OnClick = [this] { BTN_Lire_CourbeClick(); };
-  BTN_Ecrire_Courbe.OnClick = [this] { BTN_Ecrire_CourbeClick(); };
+  BTN_Lire_EQZ.OnClick = [this] { BTN_Lire_EQZClick(); };
+  BTN_Ecrire_EQZ.OnClick = [this] { BTN_Ecrire_EQZClick(); };
 }
 
 bool TFRM_Tool_Images::IntegrationRunning() const {
@@ -577,7 +578,7 @@ void TFRM_Tool_Images::BTN_Reset_equalClick() {
   CurveChange();
 }
 
-void TFRM_Tool_Images::BTN_Lire_CourbeClick() {
+void TFRM_Tool_Images::BTN_Lire_EQZClick() {
   const auto path = App().Dlg().OpenFile("Lire...", "Curves|*.crv", filtersDirectory);
   if (!path) return;
   CurvePoints points;
@@ -590,7 +591,7 @@ void TFRM_Tool_Images::BTN_Lire_CourbeClick() {
   CurveChange();
 }
 
-void TFRM_Tool_Images::BTN_Ecrire_CourbeClick() {
+void TFRM_Tool_Images::BTN_Ecrire_EQZClick() {
   const auto path = App().Dlg().SaveFile("Ecrire...", "Curves|*.crv", filtersDirectory, "");
   if (!path) return;
   if (!WriteCurveFile(*path, CurveFromControls())) {

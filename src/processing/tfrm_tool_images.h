@@ -68,6 +68,7 @@ class TFRM_Tool_Images : public Window {
   RadioButton RDB_Boucle{TBS_Integration, "RDB_Boucle", "En boucle infinie"};
   RadioButton RDB_Dark{TBS_Integration, "RDB_Dark", "Creer un Dark"};
   RadioButton RDB_Flat{TBS_Integration, "RDB_Flat", "Creer un Flat"};
+  Label LBL_Img{TBS_Integration, "LBL_Img", "Images :"};
   SpinEdit SPED_Nb_Bitmap{TBS_Integration, "SPED_Nb_Bitmap", 1, 0, 999990};
   Button BTN_Demarrer_Add{TBS_Integration, "BTN_Demarrer_Add", "Demarrer"};
   Button BTN_Arreter_Add{TBS_Integration, "BTN_Arreter_Add", "Arreter"};
@@ -81,19 +82,21 @@ class TFRM_Tool_Images : public Window {
   TabSheet TBS_Seuils{PGC_Images, "TBS_Seuils", "Seuils"};
   ScrollBar SCB_Minimum{TBS_Seuils, "SCB_Minimum", 0, 65535, 0};
   ScrollBar SCB_Maximum{TBS_Seuils, "SCB_Maximum", 0, 65535, 2500};
-  Label LBL_Bas{TBS_Seuils, "LBL_Bas", "Bas"};
+  Label LBL_SeuilBas{TBS_Seuils, "LBL_SeuilBas", "Bas"};
   NumEdit TNI_Seuil_Min{TBS_Seuils, "TNI_Seuil_Min", 0, 0, 0, 65535};
-  Label LBL_Haut{TBS_Seuils, "LBL_Haut", "Haut"};
+  Label LBL_SeuilHaut{TBS_Seuils, "LBL_SeuilHaut", "Haut"};
   NumEdit TNI_Seuil_Max{TBS_Seuils, "TNI_Seuil_Max", 2500, 0, 0, 65535};
-  Label LBL_ColMin{TBS_Seuils, "LBL_ColMin", "Min"};
-  Label LBL_ColMax{TBS_Seuils, "LBL_ColMax", "Max"};
+  Label LBL_SeuilMin{TBS_Seuils, "LBL_SeuilMin", "Min"};
+  Label LBL_SeuilMax{TBS_Seuils, "LBL_SeuilMax", "Max"};
   NumEdit TNI_Seuil_MinMin{TBS_Seuils, "TNI_Seuil_MinMin", 0, 0, 0, 65535};
   NumEdit TNI_Seuil_MinMax{TBS_Seuils, "TNI_Seuil_MinMax", 65535, 0, 0, 65535};
   NumEdit TNI_Seuil_MaxMin{TBS_Seuils, "TNI_Seuil_MaxMin", 0, 0, 0, 65535};
   NumEdit TNI_Seuil_MaxMax{TBS_Seuils, "TNI_Seuil_MaxMax", 65535, 0, 0, 65535};
+  // The extremes of the last composite.
+  Label LBL_Actuel{TBS_Seuils, "LBL_Actuel", "Actuel"};
   NumEdit TNI_Min{TBS_Seuils, "TNI_Min", 0};
   NumEdit TNI_Max{TBS_Seuils, "TNI_Max", 0};
-  Label LBL_NBCaps{TBS_Seuils, "LBL_NBCaps", "Nb. Images :"};
+  Label LBL_Nb_Images{TBS_Seuils, "LBL_Nb_Images", "Nb. Images :"};
   Edit EDT_NBCaps{TBS_Seuils, "EDT_NBCaps", "0"};
   CheckBox CKB_Seuils_Evol{TBS_Seuils, "CKB_Seuils_Evol", "Seuils Auto"};
   RadioButton RDB_NB{TBS_Seuils, "RDB_NB", "N/B"};
@@ -108,11 +111,13 @@ class TFRM_Tool_Images : public Window {
   TabSheet TBS_Dark{PGC_Images, "TBS_Dark", "Dark"};
   Label LBL_Seuil_dark{TBS_Dark, "LBL_Seuil_dark", "Seuil (%)"};
   ScrollBar SCB_Seuil_dark{TBS_Dark, "SCB_Seuil_dark", 0, 100, 100};
+  Label LBL_DarkApplique{TBS_Dark, "LBL_DarkApplique", "Dark appliqué (%)"};
   NumEdit TNI_MaxDark{TBS_Dark, "TNI_MaxDark", 0};
-  RadioButton RDB_Dark_Sub{TBS_Dark, "RDB_Dark_Sub", "Soustraction", true};
-  RadioButton RDB_Dark_Smart{TBS_Dark, "RDB_Dark_Smart", "Moyenne pixels environnants"};
-  Label LBL_RDark{TBS_Dark, "LBL_RDark", "Rayon d'action (pixels)"};
-  SpinEdit SPED_RDark{TBS_Dark, "SPED_RDark", 1, 1, 9};
+  GroupBox GRB_Mode_Dark{TBS_Dark, "GRB_Mode_Dark", "Mode"};
+  RadioButton RDB_Dark_Sub{GRB_Mode_Dark, "RDB_Dark_Sub", "Soustraction", true};
+  RadioButton RDB_Dark_Smart{GRB_Mode_Dark, "RDB_Dark_Smart", "Moyenne pixels environnants"};
+  Label LBL_Rayon_Action{GRB_Mode_Dark, "LBL_Rayon_Action", "Rayon d'action (pixels)"};
+  SpinEdit SPED_RDark{GRB_Mode_Dark, "SPED_RDark", 1, 1, 9};
   Label LBL_Fichier_Dark{TBS_Dark, "LBL_Fichier_Dark", "Fichier :"};
   Edit EDT_Fichier_Dark{TBS_Dark, "EDT_Fichier_Dark"};
   SpeedButton SPDB_Ouvrir_Dark{TBS_Dark, "SPDB_Ouvrir_Dark"};
@@ -178,8 +183,8 @@ class TFRM_Tool_Images : public Window {
   CheckBox CKB_EQ9{PNL_EQ9, "CKB_EQ9", "", true};
   Button BTN_Reset_EQU9{PNL_EQ9, "BTN_Reset_EQU9", "R"};
   Button BTN_Reset_equal{PNL_Courbes, "BTN_Reset_equal", "Reset"};
-  Button BTN_Lire_Courbe{PNL_Courbes, "BTN_Lire_Courbe", "Lire..."};
-  Button BTN_Ecrire_Courbe{PNL_Courbes, "BTN_Ecrire_Courbe", "Ecrire..."};
+  Button BTN_Lire_EQZ{PNL_Courbes, "BTN_Lire_EQZ", "Lire..."};
+  Button BTN_Ecrire_EQZ{PNL_Courbes, "BTN_Ecrire_EQZ", "Ecrire..."};
 
   // "FishEye Att.": the attenuation of the ears beside bright stars.
   TabSheet TBS_Merlan{PGC_Images, "TBS_Merlan", "FishEye Att."};
@@ -197,6 +202,9 @@ class TFRM_Tool_Images : public Window {
   TabSheet TBS_Select_Images{PGC_Images, "TBS_Select_Images", "Selection d'images"};
   ImageSelection Selection{TBS_Select_Images};
   void ShowSelectionVerdict(bool accepted) { Selection.ShowVerdict(accepted); }
+  // A page the window keeps out of sight: none of the tools offers it, its
+  // tab stays hidden (the language file still names it).
+  TabSheet TBS_Findstars{PGC_Images, "TBS_Findstars", "Findstars"};
 
   CompositorImages Images;
   ToolImagesHooks Hooks;
@@ -264,8 +272,8 @@ class TFRM_Tool_Images : public Window {
   void CurveChange();
   void CKB_EqualClick();
   void BTN_Reset_equalClick();
-  void BTN_Lire_CourbeClick();
-  void BTN_Ecrire_CourbeClick();
+  void BTN_Lire_EQZClick();
+  void BTN_Ecrire_EQZClick();
 
   const CurveTable& Curve() const { return curve_; }
   double KLow() const { return kLow_; }

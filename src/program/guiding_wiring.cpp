@@ -17,7 +17,7 @@ void ConnectGuiding(const GuidingWindows& w) {
   t.ModeChosen = [&guider](bool autoguiding) { guider.ModeChosen(autoguiding); };
   t.ShiftLockPoint = [&guider] { guider.ShiftLockPoint(); };
   t.OpenGuidingSettings = [&pref] {
-    pref.PGC_Pref.SetActivePage(pref.TBS_Guidage);
+    pref.ShowTelescopePage(pref.TBS_Autoguidage_GOTO);
     pref.ShowOnScreen();
   };
 

@@ -36,7 +36,7 @@ void ConnectMenus(const MenuWindows& w) {
       ShowPage(display, displayPages, display.TBS_Rafraichissement);
   alv.MNU_Affichage_Zones.OnClick = ShowPage(display, displayPages, display.TBS_Zones);
   alv.MNU_Affichage_Cameras.OnClick = ShowPage(display, displayPages, display.TBS_Cameras);
-  alv.MNU_MAP.OnClick = ShowPage(display, displayPages, display.TBS_MAP);
+  alv.MNU_MAP.OnClick = ShowPage(display, displayPages, display.TBS_Mise_au_point);
   TFRM_Tool_Mesures& mesures = w.mesures;
   alv.MNU_Mesures_Echantillonage.OnClick = [&mesures] {
     mesures.ShowPage(mesures.TBS_Echantillonnage);

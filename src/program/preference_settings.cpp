@@ -48,6 +48,26 @@ void WriteOpticsProfile(IniFile& file, const std::string& optics, const PrefOpti
   file.WriteScaled(optics, "Reducteur", o.TNI_Reducteur.Value());
 }
 
+void ReadMountProfile(const IniFile& file, const std::string& section, PrefMountPage& m,
+                      PrefAlignmentPage& turns) {
+  m.TNI_Rayon_Az.SetValue(file.ReadInteger(section, "Rayon_Az", 15));
+  m.TNI_Rayon_Alt.SetValue(file.ReadInteger(section, "Rayon_Alt", 15));
+  m.TNI_Fil_Az.SetValue(file.ReadScaled(section, "Fil_Az", 1000));
+  m.TNI_Fil_Alt.SetValue(file.ReadScaled(section, "Fil_Alt", 1000));
+  turns.CKB_Inverse_Az.SetChecked(file.ReadBool(section, "Inverse_Az", false));
+  turns.CKB_Inverse_Alt.SetChecked(file.ReadBool(section, "Inverse_Alt", false));
+}
+
+void WriteMountProfile(IniFile& file, const std::string& section, const PrefMountPage& m,
+                       const PrefAlignmentPage& turns) {
+  file.WriteInteger(section, "Rayon_Az", Round(m.TNI_Rayon_Az.Value()));
+  file.WriteInteger(section, "Rayon_Alt", Round(m.TNI_Rayon_Alt.Value()));
+  file.WriteScaled(section, "Fil_Az", m.TNI_Fil_Az.Value());
+  file.WriteScaled(section, "Fil_Alt", m.TNI_Fil_Alt.Value());
+  file.WriteBool(section, "Inverse_Az", turns.CKB_Inverse_Az.Checked());
+  file.WriteBool(section, "Inverse_Alt", turns.CKB_Inverse_Alt.Checked());
+}
+
 void ReadCameraProfile(const IniFile& file, const std::string& camera, PrefCameraPage& c) {
   c.TNI_Larg_Pix.SetValue(file.ReadScaled(camera, "Larg_Pix", 5600));
   c.TNI_Haut_Pix.SetValue(file.ReadScaled(camera, "Haut_Pix", 5600));
@@ -96,6 +116,8 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
     folders[i].first->SetText(folder);
   }
   tools.filtersDirectory = dirs.EDT_Repertoire_Filtres.Text();
+  dirs.EDT_Repertoire_drivers.SetText(
+      file.ReadString(kPrefs, "EDT_Repertoire_drivers", "\\drivers"));
 
   pref.MiseAuPoint.CKB_Debug.SetChecked(file.ReadBool(kPrefs, "CKB_Debug.Checked", false));
   pref.MiseAuPoint.SPED_Nb_Mesures.SetValue(file.ReadInteger(kPrefs, "SPED_Nb_Mesures.Value", 10));
@@ -122,6 +144,13 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
   FillProfileList(pref.Camera.CBX_Camera, file, "Camera.",
                   file.ReadString(kPrefs, "Camera_Courante", "Defaut"));
   ReadCameraProfile(file, "Camera." + pref.Camera.CBX_Camera.Text(), pref.Camera);
+  // A mount name without its section selects nothing and loads nothing.
+  FillProfileList(pref.Monture.CBX_Monture, file, "Monture.",
+                  file.ReadString(kPrefs, "Monture_Courante", "Defaut"));
+  if (pref.Monture.CBX_Monture.ItemIndex() >= 0 &&
+      file.HasSection("Monture." + pref.Monture.CBX_Monture.Text()))
+    ReadMountProfile(file, "Monture." + pref.Monture.CBX_Monture.Text(), pref.Monture,
+                     pref.MiseEnStation);
 
   RefreshControls& refresh = display.Rafraichissement;
   refresh.CBX_Cam1_IPS.SetText(file.ReadString(kPrefs, "IPS_Cam1", "5"));
@@ -153,6 +182,10 @@ void ReadPreferenceSettings(const IniFile& file, const std::string& startDirecto
   disk.EDT_Son_a_jouer.SetText(file.ReadString(kSpace, "EDT_Son_a_jouer", ""));
   disk.CKB_Jouer_un_Son.SetChecked(file.ReadBool(kSpace, "CKB_Jouer_un_Son.Checked", false));
   disk.SPED_Taille_Max_AVI.SetValue(file.ReadInteger(kSpace, "SPED_Taille_Max_AVI.Value", 0));
+  // A file kept before the limit had its box: a size above 0 limits.
+  disk.CKB_TailleMaxAVI.SetChecked(
+      file.ReadBool(kSpace, "CKB_TailleMaxAVI.Checked", disk.SPED_Taille_Max_AVI.Value() > 0));
+  disk.SPED_Taille_Max_AVI.SetEnabled(disk.CKB_TailleMaxAVI.Checked());
   PrefNetworkPage& net = pref.Reseau;
   net.RDB_Monoposte.SetChecked(file.ReadBool("Network", "Mode_Monoposte", true));
   if (file.ReadBool("Network", "Mode_Client", false)) net.RDB_Client.SetChecked(true);
@@ -170,6 +203,8 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   file.WriteString(kPrefs, "Repertoire_Scripts", dirs.EDT_Repertoire_Scripts.Text());
   file.WriteString(kPrefs, "Repertoire_Sons", dirs.EDT_Repertoire_Sons.Text());
   file.WriteString(kPrefs, "Repertoire_Filtres", dirs.EDT_Repertoire_Filtres.Text());
+  // Not changed here: what was read goes back.
+  file.WriteString(kPrefs, "EDT_Repertoire_drivers", dirs.EDT_Repertoire_drivers.Text());
   file.WriteBool(kPrefs, "CKB_Debug.Checked", pref.MiseAuPoint.CKB_Debug.Checked());
   file.WriteInteger(kPrefs, "SPED_Nb_Mesures.Value", pref.MiseAuPoint.SPED_Nb_Mesures.Value());
   file.WriteInteger(kAutoguide, "AG_Neutre", pref.SPED_Neutre.Value());
@@ -190,6 +225,11 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   if (pref.Optique.CBX_Optique.IndexOf(optics) >= 0) {
     file.WriteString(kPrefs, "Optique_Courante", optics);
     WriteOpticsProfile(file, "Optique." + optics, pref.Optique);
+  }
+  const std::string mount = pref.Monture.CBX_Monture.Text();
+  if (pref.Monture.CBX_Monture.IndexOf(mount) >= 0) {
+    file.WriteString(kPrefs, "Monture_Courante", mount);
+    WriteMountProfile(file, "Monture." + mount, pref.Monture, pref.MiseEnStation);
   }
   const std::string camera = pref.Camera.CBX_Camera.Text();
   if (pref.Camera.CBX_Camera.IndexOf(camera) >= 0) {
@@ -226,6 +266,7 @@ void WritePreferenceSettings(IniFile& file, const TFRM_Pref& pref,
   file.WriteString(kSpace, "EDT_Son_a_jouer", disk.EDT_Son_a_jouer.Text());
   file.WriteBool(kSpace, "CKB_Jouer_un_Son.Checked", disk.CKB_Jouer_un_Son.Checked());
   file.WriteInteger(kSpace, "SPED_Taille_Max_AVI.Value", disk.SPED_Taille_Max_AVI.Value());
+  file.WriteBool(kSpace, "CKB_TailleMaxAVI.Checked", disk.CKB_TailleMaxAVI.Checked());
   const PrefNetworkPage& net = pref.Reseau;
   file.WriteBool("Network", "Mode_Monoposte", net.RDB_Monoposte.Checked());
   file.WriteBool("Network", "Mode_Client", net.RDB_Client.Checked());

@@ -32,6 +32,12 @@ void FillProfileList(ComboBox& list, const IniFile& file, std::string_view prefi
 void ReadOpticsProfile(const IniFile& file, const std::string& section, PrefOpticsPage& page);
 void WriteOpticsProfile(IniFile& file, const std::string& section, const PrefOpticsPage& page);
 void ReadCameraProfile(const IniFile& file, const std::string& section, PrefCameraPage& page);
+// A mount profile: the adjusters of the "Monture" page and which way they
+// turn ("Mise en Station" page).
+void ReadMountProfile(const IniFile& file, const std::string& section, PrefMountPage& mount,
+                      PrefAlignmentPage& turns);
+void WriteMountProfile(IniFile& file, const std::string& section, const PrefMountPage& mount,
+                       const PrefAlignmentPage& turns);
 void WriteCameraProfile(IniFile& file, const std::string& section, const PrefCameraPage& page);
 
 // The tracking method and its guiding interval and detection threshold

@@ -129,6 +129,18 @@ void ConnectProfiles(TFRM_Pref& pref, TFRM_Tool_Mesures& mesures, TFRM_Message& 
       [&mesures] { mesures.OpticsChanged(); }});
   Connect(optics.BTN_Nouveau_Optique, optics.BTN_Sup_Optique, optics.BTN_Enregistrer_Optique,
           opticsKind, message, settingsPath);
+  PrefMountPage& mount = pref.Monture;
+  PrefAlignmentPage& turns = pref.MiseEnStation;
+  auto mountKind = std::make_shared<ProfileKind>(ProfileKind{
+      mount.CBX_Monture,
+      "Monture.",
+      [&mount, &turns](const IniFile& f, const std::string& s) {
+        ReadMountProfile(f, s, mount, turns);
+      },
+      [&mount, &turns](IniFile& f, const std::string& s) { WriteMountProfile(f, s, mount, turns); },
+      {}});
+  Connect(mount.BTN_Nouveau_Monture, mount.BTN_Sup_Monture, mount.BTN_Enregistrer_Monture,
+          mountKind, message, settingsPath);
   PrefCameraPage& camera = pref.Camera;
   auto cameraKind = std::make_shared<ProfileKind>(ProfileKind{
       camera.CBX_Camera, "Camera.",

@@ -65,7 +65,7 @@ void RegisterSequenceCommands(const ScriptCommandWindows& w) {
     std::string dir = path.empty() ? pref.Repertoires.EDT_Repertoire_Bitmaps.Text() : path;
     const size_t slash = dir.rfind('/');
     if (!path.empty()) dir = slash == std::string::npos ? "" : dir.substr(0, slash + 1);
-    const auto chosen = q.LBL_Nom_Image.Owner().App().Dlg().SaveFile(
+    const auto chosen = q.LBL_Prefixe.Owner().App().Dlg().SaveFile(
         "Prefixe", "Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|AVI (*.avi)|*.avi", dir,
         "");
     if (!chosen) return s.StopScript();

@@ -132,7 +132,7 @@ void ConnectSequencer(const SequencerWindows& w) {
   h.LowSpaceSound = [&disk] {
     return disk.CKB_Jouer_un_Son.Checked() ? disk.EDT_Son_a_jouer.Text() : std::string();
   };
-  h.MaxAviKb = [&disk] { return static_cast<int64_t>(disk.SPED_Taille_Max_AVI.Value()); };
+  h.MaxAviKb = [&disk] { return disk.MaxAviKb(); };
   h.BitmapDirectory = [&e = pref.Repertoires.EDT_Repertoire_Bitmaps] { return e.Text(); };
   h.FreeBytes = FreeDiskBytes;
   h.PerFrameSaving = [&alv](bool on) {

@@ -110,9 +110,9 @@ void RegisterReticleCommands(const ScriptCommandWindows& w) {
   s.Register("reticle.position.centeron", [&s, &display](std::string_view args) {
     const std::string_view word = Field(args, 2);
     if (word == "screen")
-      display.BTN_Centrer_Ecran.Click();
+      display.BTN_Centrer_Reticule_Sur_Ecran.Click();
     else if (word == "track")
-      display.BTN_Centrer_Mire.Click();
+      display.BTN_Centrer_Reticule_Sur_Mire.Click();
     else
       return s.ScriptError(std::string(word));
     s.ContinueScript(50);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "settings/companion_files.h"
 #include "ui/controls.h"
@@ -94,6 +96,10 @@ const std::map<std::string, std::string>& KeptWords() {
   return words;
 }
 
+// The texts of a chart, in the order kept as defaults.
+constexpr std::string_view kChartParts[] = {"Title.Text", "LeftAxis.Title.Caption",
+                                            "BottomAxis.Title.Caption"};
+
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -135,6 +141,8 @@ void LanguageTexts::TakeDefaults(Application& app) {
     for (Control* c : w->Controls()) {
       controls_[c] = {c->Caption(), c->Hint()};
       if (auto* list = dynamic_cast<ComboBox*>(c)) lists_[list] = list->Items();
+      if (auto* chart = dynamic_cast<Chart*>(c))
+        charts_[chart] = {chart->Title(), chart->LeftAxisTitle(), chart->BottomAxisTitle()};
     }
   }
   haveDefaults_ = true;
@@ -155,6 +163,9 @@ void LanguageTexts::Apply(Application& app, const IniFile& file, const std::stri
     const int index = list->ItemIndex();
     list->SetItems(items);
     list->SetItemIndex(index);
+  }
+  for (auto& [chart, texts] : charts_) {
+    for (size_t i = 0; i < texts.size(); ++i) chart->SetText(kChartParts[i], texts[i]);
   }
   kept_.clear();
   unmatched_.clear();
@@ -219,6 +230,16 @@ bool LanguageTexts::SetTarget(Application& app, const std::string& key, const st
     }
     return any;
   }
+  // "CHRT_Erreur_Periodique.Title.Text": a text of a chart.
+  if (const size_t dot = stem.find('.'); dot != std::string::npos) {
+    const std::string chartName = stem.substr(0, dot);
+    bool any = false;
+    for (auto& [chart, texts] : charts_) {
+      if (LowerAscii(chart->Name()) == LowerAscii(chartName))
+        any = chart->SetText(std::string_view(key).substr(dot + 1), value) || any;
+    }
+    if (any) return true;
+  }
   // "FRM_BTNPref.LBL_Script": a control of that window.
   if (const size_t dot = stem.find('.'); dot != std::string::npos) {
     Window* w = app.FindWindow("T" + stem.substr(0, dot));
@@ -226,10 +247,14 @@ bool LanguageTexts::SetTarget(Application& app, const std::string& key, const st
     if (c) set(*c);
     return c != nullptr;
   }
-  // "Planif_BTN_Ajouter": a control of the planner.
-  if (lower.rfind("planif_", 0) == 0) {
-    Window* w = app.FindWindow("TFRM_Planificateur");
-    Control* c = w ? w->Find(stem.substr(7)) : nullptr;
+  // "Planif_BTN_Ajouter", "ScrCmd_BTN_Inserer": a control of the planner or
+  // of the command assistant.
+  for (const auto& [prefix, window] :
+       {std::pair<std::string_view, const char*>{"planif_", "TFRM_Planificateur"},
+        {"scrcmd_", "TFRM_ScrCmd"}}) {
+    if (lower.rfind(prefix, 0) != 0) continue;
+    Window* w = app.FindWindow(window);
+    Control* c = w ? w->Find(stem.substr(prefix.size())) : nullptr;
     if (c) set(*c);
     return c != nullptr;
   }

@@ -47,6 +47,7 @@ class LanguageTexts {
   std::map<const Control*, Defaults> controls_;
   std::map<const Window*, std::string> titles_;
   std::map<ComboBox*, std::vector<std::string>> lists_;
+  std::map<Chart*, std::vector<std::string>> charts_;     // title, left and bottom axis titles
   std::map<std::string, std::string, std::less<>> kept_;  // lower-case key -> text
   std::vector<std::string> unmatched_;
 };

@@ -43,6 +43,15 @@ Mount::Mount(TFRM_Pref& pref, TFRM_Prg_Suivi& suivi, TFRM_ComTrafic& trafic, Ser
   };
   pref_.OnTestButton = [this](int d, bool down) { TestButton(d, down); };
   pref_.OnFocusButton = [this](int f, bool down) { down ? FocusStart(f) : FocusStop(f); };
+  pref_.BTN_Focus_Connecter.OnClick = [this] { ConnectFocus(); };
+  pref_.BTN_Focus_Deconnecter.OnClick = [this] { DisconnectFocus(); };
+  for (RadioButton* r : {&pref_.RDB_Focus_Aucun, &pref_.RDB_Focus_LX200, &pref_.RDB_Focus_Marvane,
+                         &pref_.RDB_Focus_Telkor}) {
+    r->OnClick = [this, previous = r->OnClick] {
+      if (previous) previous();
+      SetFocusButtons();
+    };
+  }
   suivi_.OnArrow = [this](int d, bool down) {
     if (connected_) TestButton(d, down);
   };
@@ -61,6 +70,7 @@ Mount::Mount(TFRM_Pref& pref, TFRM_Prg_Suivi& suivi, TFRM_ComTrafic& trafic, Ser
   trafic_.OnHide = [this] { pref_.CKB_Historique_Comm.SetChecked(false); };
   trafic_.OnClosed = [this] { pref_.CKB_Historique_Comm.SetChecked(false); };
   SetButtons();
+  SetFocusButtons();
 }
 
 Mount::~Mount() {
@@ -563,6 +573,28 @@ void Mount::SendFocusCommand(const std::string& command) {
     ports_.CloseCom(kFocusSlot);
     if (Hooks.StatusLine) Hooks.StatusLine("Focuser : " + std::string(e.what()));
   }
+  SetFocusButtons();
+}
+
+void Mount::SetFocusButtons() {
+  const bool open = ports_.IsOpen(kFocusSlot);
+  pref_.BTN_Focus_Connecter.SetEnabled(pref_.RDB_Focus_LX200.Checked() && !open);
+  pref_.BTN_Focus_Deconnecter.SetEnabled(open);
+}
+
+void Mount::ConnectFocus() {
+  try {
+    if (!ports_.IsOpen(kFocusSlot)) OpenLink(kFocusSlot, pref_.LinkSettings().focusLine);
+  } catch (const ExCom& e) {
+    ports_.CloseCom(kFocusSlot);
+    if (Hooks.StatusLine) Hooks.StatusLine("Focuser : " + std::string(e.what()));
+  }
+  SetFocusButtons();
+}
+
+void Mount::DisconnectFocus() {
+  ports_.CloseCom(kFocusSlot);
+  SetFocusButtons();
 }
 
 // The relay-box focuser: control bit 0 drives inwards, bit 1 outwards; a

@@ -131,6 +131,8 @@ class Mount {
   void SendMountByte(int slot, uint8_t byte);
   void WritePortByte(uint16_t address, uint8_t value);
   uint8_t ReadPortByte(uint16_t address);
+  // Whether the port I/O can reach the ports at all.
+  bool PortReady() const { return port_.Ready(); }
 
   // Guide mode: guiding corrections (true) use the guide inversions.
   bool guideMode = false;
@@ -189,6 +191,11 @@ class Mount {
   void SendFocusCommand(const std::string& command);
   void SetFocusLine(int focusDir, bool engaged);
   void SetButtons();
+  // "Connecter" of the focuser while its serial link is closed and it is an
+  // LX200 focuser, "Deconnecter" while the link is open.
+  void SetFocusButtons();
+  void ConnectFocus();
+  void DisconnectFocus();
 
   TFRM_Pref& pref_;
   TFRM_Prg_Suivi& suivi_;

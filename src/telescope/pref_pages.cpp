@@ -23,27 +23,37 @@ PrefDirectoriesPage::PrefDirectoriesPage(PageControl& pages)
       LBL_SoundDir(TBS_Repertoires, "LBL_SoundDir", "Sons :"),
       EDT_Repertoire_Sons(TBS_Repertoires, "EDT_Repertoire_Sons"),
       LBL_FilterDir(TBS_Repertoires, "LBL_FilterDir", "Filtres :"),
-      EDT_Repertoire_Filtres(TBS_Repertoires, "EDT_Repertoire_Filtres") {}
+      EDT_Repertoire_Filtres(TBS_Repertoires, "EDT_Repertoire_Filtres"),
+      LBL_WinDriver(TBS_Repertoires, "LBL_WinDriver", "Pilote d'entrées/sorties :"),
+      EDT_Repertoire_drivers(TBS_Repertoires, "EDT_Repertoire_drivers", "\\drivers") {
+  EDT_Repertoire_drivers.SetReadOnly(true);
+}
 
 PrefDiskPage::PrefDiskPage(PageControl& pages)
     : TBS_Espace_Disque(pages, "TBS_Espace_Disque", "Espace disque"),
-      LBL_MinFreeDiskSpace(TBS_Espace_Disque, "LBL_MinFreeDiskSpace",
+      GRB_DiskSpaceAlert(TBS_Espace_Disque, "GRB_DiskSpaceAlert", "Alerte espace disque"),
+      LBL_MinFreeDiskSpace(GRB_DiskSpaceAlert, "LBL_MinFreeDiskSpace",
                            "Espace libre minimum (Mo) :"),
-      SPED_MinFreeDiskSpace(TBS_Espace_Disque, "SPED_MinFreeDiskSpace", 150, 0, 1000000),
-      CKB_Arreter_Sauvegarde(TBS_Espace_Disque, "CKB_Arreter_Sauvegarde", "Arrêter la sauvegarde"),
-      CKB_Jouer_un_Son(TBS_Espace_Disque, "CKB_Jouer_un_Son", "Jouer un fichier son"),
-      EDT_Son_a_jouer(TBS_Espace_Disque, "EDT_Son_a_jouer"),
-      LBL_Taille_Max_AVI(TBS_Espace_Disque, "LBL_Taille_Max_AVI", "Taille maximale AVI (Ko) :"),
-      SPED_Taille_Max_AVI(TBS_Espace_Disque, "SPED_Taille_Max_AVI", 0, 0, 2000000000) {}
+      SPED_MinFreeDiskSpace(GRB_DiskSpaceAlert, "SPED_MinFreeDiskSpace", 150, 0, 1000000),
+      CKB_Arreter_Sauvegarde(GRB_DiskSpaceAlert, "CKB_Arreter_Sauvegarde", "Arrêter la sauvegarde"),
+      CKB_Jouer_un_Son(GRB_DiskSpaceAlert, "CKB_Jouer_un_Son", "Jouer un fichier son"),
+      EDT_Son_a_jouer(GRB_DiskSpaceAlert, "EDT_Son_a_jouer"),
+      GRB_Fichiers_AVI(TBS_Espace_Disque, "GRB_Fichiers_AVI", "Fichiers AVI"),
+      CKB_TailleMaxAVI(GRB_Fichiers_AVI, "CKB_TailleMaxAVI", "Limiter la taille des fichiers AVI"),
+      LBL_TailleMaxAVI(GRB_Fichiers_AVI, "LBL_TailleMaxAVI", "Taille maximale AVI (Ko) :"),
+      SPED_Taille_Max_AVI(GRB_Fichiers_AVI, "SPED_Taille_Max_AVI", 0, 0, 2000000000) {
+  CKB_TailleMaxAVI.OnClick = [this] { SPED_Taille_Max_AVI.SetEnabled(CKB_TailleMaxAVI.Checked()); };
+  SPED_Taille_Max_AVI.SetEnabled(false);
+}
 
 PrefNetworkPage::PrefNetworkPage(PageControl& pages)
-    : TBS_Reseau(pages, "TBS_Reseau", "Réseau/DDE"),
-      GRB_Mode(TBS_Reseau, "GRB_Mode", "Mode"),
+    : TBS_Network(pages, "TBS_Network", "Réseau/DDE"),
+      GRB_Mode(TBS_Network, "GRB_Mode", "Mode"),
       RDB_Monoposte(GRB_Mode, "RDB_Monoposte", "Monoposte", true, "Mode"),
       RDB_Client(GRB_Mode, "RDB_Client", "Client", false, "Mode"),
       RDB_Serveur(GRB_Mode, "RDB_Serveur", "Serveur", false, "Mode"),
-      EDT_Adresse_Serveur(TBS_Reseau, "EDT_Adresse_Serveur", "127.0.0.1"),
-      TNI_Port(TBS_Reseau, "TNI_Port", 5000, 0, 0, 65535) {}
+      EDT_Adresse_Serveur(TBS_Network, "EDT_Adresse_Serveur", "127.0.0.1"),
+      TNI_Port(TBS_Network, "TNI_Port", 5000, 0, 0, 65535) {}
 
 PrefLanguagePage::PrefLanguagePage(PageControl& pages)
     : TBS_Langue(pages, "TBS_Langue", "Langue"), CBX_Langue(TBS_Langue, "CBX_Langue") {}
@@ -90,7 +100,9 @@ PrefCameraPage::PrefCameraPage(PageControl& pages)
       TNI_Haut_Pix(TBS_Camera, "TNI_Haut_Pix", 5.6, 2, 0, kMaxPixelSize),
       LBL_Determine_resolution(TBS_Camera, "LBL_Determine_resolution",
                                "Determinée à la resolution de :"),
+      LBL_Largeur_Pix(TBS_Camera, "LBL_Largeur_Pix", "Largeur (pixels) :"),
       TNI_NbPix_X(TBS_Camera, "TNI_NbPix_X", 640, 0, 20, 2048),
+      LBL_Hauteur_Pix(TBS_Camera, "LBL_Hauteur_Pix", "Hauteur (pixels) :"),
       TNI_NbPix_Y(TBS_Camera, "TNI_NbPix_Y", 480, 0, 20, 2048),
       BTN_Calculer_TaillePix(TBS_Camera, "BTN_Calculer_TaillePix", "Calculer automatiquement"),
       CKB_VestaMod(TBS_Camera, "CKB_VestaMod", "Camera modifiée Vorta"),
@@ -178,7 +190,10 @@ PrefLongExposurePage::PrefLongExposurePage(PageControl& pages)
       LBL_GuideUsing(TBS_Poselongue, "LBL_GuideUsing", "Self-Guidage sur lignes"),
       CBX_Ligne_guidage(TBS_Poselongue, "CBX_Ligne_guidage",
                         {"Alterner", "Lignes impaires", "Lignes paires"}, 0),
-      CKB_LongueposePermanent(TBS_Poselongue, "CKB_LongueposePermanent", "Permanent") {}
+      CKB_LongueposePermanent(TBS_Poselongue, "CKB_LongueposePermanent", "Permanent"),
+      BTN_Start_Pose(TBS_Poselongue, "BTN_Start_Pose", "Start pose"),
+      BTN_TestWrite(TBS_Poselongue, "BTN_TestWrite", "Test écriture"),
+      BTN_Stop_Pose(TBS_Poselongue, "BTN_Stop_Pose", "Stop pose") {}
 namespace {
 
 // The swatches' labels, in the order of NightColourElements.

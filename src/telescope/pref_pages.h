@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,19 +25,30 @@ struct PrefDirectoriesPage {
   Edit EDT_Repertoire_Sons;
   Label LBL_FilterDir;
   Edit EDT_Repertoire_Filtres;
+  // The port-I/O driver's sub-folder of the system folder (read from the
+  // settings, never written).
+  Label LBL_WinDriver;
+  Edit EDT_Repertoire_drivers;
 };
 
 // The "Espace disque" page: what the sequencer does when the disk fills up
 // and how large an AVI recording may grow.
 struct PrefDiskPage {
   explicit PrefDiskPage(PageControl& pages);
+  // The AVI size limit in KB: 0 (none) unless "limit" is checked.
+  int64_t MaxAviKb() const {
+    return CKB_TailleMaxAVI.Checked() ? static_cast<int64_t>(SPED_Taille_Max_AVI.Value()) : 0;
+  }
   TabSheet TBS_Espace_Disque;
+  GroupBox GRB_DiskSpaceAlert;
   Label LBL_MinFreeDiskSpace;
   SpinEdit SPED_MinFreeDiskSpace;  // MB
   CheckBox CKB_Arreter_Sauvegarde;
   CheckBox CKB_Jouer_un_Son;
   Edit EDT_Son_a_jouer;
-  Label LBL_Taille_Max_AVI;
+  GroupBox GRB_Fichiers_AVI;
+  CheckBox CKB_TailleMaxAVI;
+  Label LBL_TailleMaxAVI;
   SpinEdit SPED_Taille_Max_AVI;  // KB; 0: no limit
 };
 
@@ -45,7 +57,7 @@ struct PrefDiskPage {
 // ("Monoposte" means no link) and the server's numeric address and port.
 struct PrefNetworkPage {
   explicit PrefNetworkPage(PageControl& pages);
-  TabSheet TBS_Reseau;
+  TabSheet TBS_Network;
   GroupBox GRB_Mode;
   RadioButton RDB_Monoposte;
   RadioButton RDB_Client;
@@ -109,7 +121,9 @@ struct PrefCameraPage {
   NumEdit TNI_Larg_Pix;
   NumEdit TNI_Haut_Pix;
   Label LBL_Determine_resolution;
+  Label LBL_Largeur_Pix;
   NumEdit TNI_NbPix_X;
+  Label LBL_Hauteur_Pix;
   NumEdit TNI_NbPix_Y;
   Button BTN_Calculer_TaillePix;
   CheckBox CKB_VestaMod;
@@ -202,6 +216,11 @@ struct PrefLongExposurePage {
   Label LBL_GuideUsing;
   ComboBox CBX_Ligne_guidage;  // "Alterner", "Lignes impaires", "Lignes paires"
   CheckBox CKB_LongueposePermanent;
+  // Tests of the wiring: every line engaged as for an exposure, every line
+  // released, and the released lines written and read back.
+  Button BTN_Start_Pose;
+  Button BTN_TestWrite;
+  Button BTN_Stop_Pose;
 };
 
 // The "Couleurs de nuit" page: the night-colour schemes (files "Nite_" +

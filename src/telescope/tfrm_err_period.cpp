@@ -18,6 +18,7 @@ TFRM_ErrPeriod::TFRM_ErrPeriod(Application& app)
   CKB_Fichier_EP.OnClick = [this] { CKB_Fichier_EPClick(); };
   BTN_Fichier_EP.OnClick = [this] { BTN_Fichier_EPClick(); };
   CKB_Fichier_EPClick();
+  CHRT_Erreur_Periodique.OnTextsChanged = [this] { DrawChart(); };
   DrawChart();
 }
 
@@ -53,7 +54,17 @@ void TFRM_ErrPeriod::DrawChart() {
   Canvas canvas(image);
   canvas.brush.color = kWhite;
   canvas.FillRect({0, 0, w, h});
-  const int left = 30, right = w - 10, top = 10, bottom = h - 20;
+  // The title centred on the first line, the left axis's title above the
+  // axis, the bottom axis's title centred under it.
+  const Chart& chart = CHRT_Erreur_Periodique;
+  const int line = std::max(canvas.TextExtent("Ag").height, 10);
+  canvas.brush.clear = true;
+  const TextSize titleSize = canvas.TextExtent(chart.Title());
+  canvas.TextOut((w - titleSize.width) / 2, 2, chart.Title());
+  canvas.TextOut(4, 4 + line, chart.LeftAxisTitle());
+  const TextSize bottomSize = canvas.TextExtent(chart.BottomAxisTitle());
+  canvas.TextOut((w - bottomSize.width) / 2, h - line - 2, chart.BottomAxisTitle());
+  const int left = 30, right = w - 10, top = 6 + 2 * line, bottom = h - line - 6;
   double tMax = 1, eMax = 1;
   for (const auto& [t, e] : series_) {
     tMax = std::max(tMax, t);

@@ -33,7 +33,13 @@ class TFRM_ErrPeriod : public Window {
   NumEdit TNI_Erreur_Vitesse{*this, "TNI_Erreur_Vitesse", 0, 4};
   Edit EDT_AngleTraineeEO{*this, "EDT_AngleTraineeEO"};
   Button BTN_Reinit_Graphe{*this, "BTN_Reinit_Graphe", "Reinitialiser le graphe"};
-  Picture CHRT_Erreur_Periodique{*this, "CHRT_Erreur_Periodique", 400, 200};
+  Chart CHRT_Erreur_Periodique{*this,
+                               "CHRT_Erreur_Periodique",
+                               400,
+                               200,
+                               "Evolution de l'erreur periodique",
+                               "Ecart (Secondes d'arc)",
+                               "Temps (Secondes)"};
 
   // The chart's series "Erreur Periodique": (seconds, arcseconds).
   const std::vector<std::pair<double, double>>& Series1() const { return series_; }
@@ -41,8 +47,8 @@ class TFRM_ErrPeriod : public Window {
   void BTN_Reinit_GrapheClick();
   void CKB_Fichier_EPClick();
   void BTN_Fichier_EPClick();
-  // Draws the series on the chart: the axes, the zero line, the points in
-  // red.
+  // Draws the series on the chart: the title, the axes with their titles,
+  // the zero line, the points in red.
   void DrawChart();
 
   // The axis angle of the last measurement, kept for the sample.

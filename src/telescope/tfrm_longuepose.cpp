@@ -38,6 +38,35 @@ void TFRM_Longuepose::Connect(TFRM_Pref& pref, Mount& mount, CheckBox& active, T
   active.OnClick = [this] { CKB_Longuepose_ActiveClick(); };
   exposure.OnTimer = [this] { TMR_ExposureTimer(); };
   guide.OnTimer = [this] { TMR_Exposure_GuideTimer(); };
+  PrefLongExposurePage& page = pref.Poselongue;
+  page.BTN_Start_Pose.OnClick = [this] { TestLines(true); };
+  page.BTN_Stop_Pose.OnClick = [this] { TestLines(false); };
+  page.BTN_TestWrite.OnClick = [this] { BTN_TestWriteClick(); };
+}
+
+void TFRM_Longuepose::TestLines(bool engage) {
+  // A running series owns the lines.
+  if (SeriesRunning() || !mount_) return;
+  lines_ = Lines();
+  Write(engage ? LongExposureModeOn(Read(), lines_) : IdleLines(Read(), lines_));
+}
+
+void TFRM_Longuepose::BTN_TestWriteClick() {
+  if (SeriesRunning() || !mount_) return;
+  lines_ = Lines();
+  const std::string port = PortTrafficLine(lines_.port, 0).substr(0, 4);
+  if (!mount_->PortReady()) {
+    if (Hooks.Message) Hooks.Message("Port " + port + " : " + MSG_Port_Indisponible);
+    return;
+  }
+  const uint8_t value = IdleLines(Read(), lines_);
+  Write(value);
+  const uint8_t back = Read();
+  const std::string written = PortTrafficLine(lines_.port, value).substr(7);
+  const std::string read = PortTrafficLine(lines_.port, back).substr(7);
+  if (Hooks.Message)
+    Hooks.Message("Port " + port + " : " + written +
+                  (back == value ? " " + MSG_Port_Relu : " -> " + read + " " + MSG_Port_Different));
 }
 
 EventLoop& TFRM_Longuepose::Loop() {

@@ -91,6 +91,10 @@ class TFRM_Longuepose : public Window {
   std::string MSG_Not_Modified =
       "Poses longues : choisir \"Camera modifiée Vorta\" dans les preferences (Camera).";
   std::string MSG_Mount_Busy = "Poses longues : la correction de la monture n'a pas fini.";
+  // The test of the lines' port ("Port 0378 : 00111100 ...").
+  std::string MSG_Port_Relu = "écrit et relu";
+  std::string MSG_Port_Different = ": la valeur relue diffère";
+  std::string MSG_Port_Indisponible = "accès aux ports indisponible";
 
   // The preferences, the mount layer's port access and the main window's
   // switch and timers.
@@ -128,6 +132,10 @@ class TFRM_Longuepose : public Window {
  private:
   void FillRecord();
   void ModeOn();
+  // The preferences' test buttons of the lines: all engaged or all
+  // released; the released lines written and read back.
+  void TestLines(bool engage);
+  void BTN_TestWriteClick();
   void ModeOff();
   void StartExposure();
   void EndExposure();

@@ -9,6 +9,12 @@ TFRM_Pref::TFRM_Pref(Application& app) : Window(app, "TFRM_Pref", "Préférences
     e->OnChange = [this] { ComputeSpeeds(); };
   CKB_Correct_Sid.OnClick = [this] { ComputeSpeeds(); };
   ComputeSpeeds();
+  BTN_ASCOM_Configurer.SetEnabled(false);
+}
+
+void TFRM_Pref::ShowTelescopePage(const TabSheet& page) {
+  PGC_Pref.SetActivePage(TBS_Telescope);
+  PGC_Telescope.SetActivePage(page);
 }
 
 void TFRM_Pref::ComputeSpeeds() {

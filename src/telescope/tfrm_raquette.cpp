@@ -134,7 +134,7 @@ void TFRM_Raquette::Connect(Mount& mount, TFRM_Pref& pref, TFRM_ObjectAction& ob
   };
   CBX_Vitesse_Moteur.OnDropDown = [this] { SyncSpeedList(); };
   BTN_Config_Vitesse.OnClick = [this] {
-    pref_->PGC_Pref.SetActivePage(pref_->TBS_Vitesses);
+    pref_->ShowTelescopePage(pref_->TBS_Vitesse_Moteurs);
     pref_->ShowOnScreen();
   };
   SyncSpeedList();

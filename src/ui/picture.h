@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "core/image.h"
 #include "ui/control.h"
@@ -33,6 +35,35 @@ class Picture : public Control {
  private:
   Image image_;
   bool stretch_ = false;
+};
+
+// A chart drawn into its picture by its window, with a title and the titles
+// of its left and bottom axes. The language file names them
+// "<chart>.Title.Text", "<chart>.LeftAxis.Title.Caption" and
+// "<chart>.BottomAxis.Title.Caption"; a change of text calls OnTextsChanged
+// (the window draws the chart again).
+class Chart : public Picture {
+ public:
+  Chart(Parent p, std::string name, int width, int height, std::string title,
+        std::string leftAxisTitle, std::string bottomAxisTitle)
+      : Picture(p, std::move(name), width, height),
+        title_(std::move(title)),
+        leftAxisTitle_(std::move(leftAxisTitle)),
+        bottomAxisTitle_(std::move(bottomAxisTitle)) {}
+  const std::string& Title() const { return title_; }
+  const std::string& LeftAxisTitle() const { return leftAxisTitle_; }
+  const std::string& BottomAxisTitle() const { return bottomAxisTitle_; }
+  // The text a key names after the chart's name ("Title.Text",
+  // "LeftAxis.Title.Caption", "BottomAxis.Title.Caption", any case); null
+  // for another part.
+  const std::string* Text(std::string_view part) const;
+  // Sets that text; false when the chart has no such part.
+  bool SetText(std::string_view part, std::string text);
+  std::function<void()> OnTextsChanged;
+
+ private:
+  std::string* Find(std::string_view part);
+  std::string title_, leftAxisTitle_, bottomAxisTitle_;
 };
 
 }  // namespace orniva

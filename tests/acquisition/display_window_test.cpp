@@ -244,19 +244,19 @@ TEST_F(DisplayFixture, DisplaySizeScrollBarResizesAndLightsXVid) {
 
 TEST_F(DisplayFixture, CentringButtons) {
   display.SourceMouseUp(1, MouseButton::Left, 0, 100, 90);  // zone moved, display kept
-  tool.BTN_Centrer_ZAffich_Mire.Click();                    // display zone on the zone
+  tool.BTN_Centrer_Affich_Mire.Click();                     // display zone on the zone
   EXPECT_EQ(Z().Offset(), (Point{0, 0}));
   EXPECT_EQ(Z().frameZone, (Rect{0, 0, 261, 211}));
-  tool.BTN_Centrer_ZAffich_Ecran.Click();  // display zone on the frame centre
+  tool.BTN_Centrer_Affich.Click();  // display zone on the frame centre
   EXPECT_EQ(Z().frameZone, (Rect{160, 120, 481, 361}));
-  tool.BTN_Centrer_ZDetect_Ecran.Click();  // detection zone on the frame centre
+  tool.BTN_Centrer_Detect.Click();  // detection zone on the frame centre
   EXPECT_EQ(Z().Centre(), (Point{320, 240}));
   EXPECT_EQ(Z().frameZone, (Rect{160, 120, 481, 361}));
   tool.CKB_Reticule.SetChecked(true);
   display.SourceMouseUp(1, MouseButton::Left, 0, 30, 40);
-  tool.BTN_Centrer_Mire.Click();
+  tool.BTN_Centrer_Reticule_Sur_Mire.Click();
   EXPECT_EQ(Z().reticleCentre, (Point{30, 40}));
-  tool.BTN_Centrer_Ecran.Click();
+  tool.BTN_Centrer_Reticule_Sur_Ecran.Click();
   EXPECT_EQ(Z().reticleCentre, (Point{320, 240}));
 }
 
@@ -407,8 +407,8 @@ TEST(DisplayWindows, UnconnectedWindowsStayQuiet) {
   tool.SCB_Taille_ZAffich.SetPosition(400);
   tool.SCB_Taille_ZDetect.SetPosition(50);
   tool.CKB_Reticule.SetChecked(true);
-  tool.BTN_Centrer_ZDetect_Ecran.Click();
-  tool.BTN_Centrer_Ecran.Click();
+  tool.BTN_Centrer_Detect.Click();
+  tool.BTN_Centrer_Reticule_Sur_Ecran.Click();
   tool.Display().SourceMouseUp(1, MouseButton::Left, kShift, 5, 5);
   mini.Show();
   mini.Img_Small.OnMouseUp(MouseButton::Left, 0, 1, 1);

@@ -189,6 +189,9 @@ TEST_P(AssistantInsert, WritesTheCommandAtTheLineBoundary) {
   a.BTN_Inserer.Click();
   EXPECT_EQ(Script().Memo_Script.Lines(), c.expected);
   EXPECT_EQ(Interpreter().Current().Lines, c.expected);
+  a.BTN_Annuler.Click();  // closes the assistant, the script stays
+  EXPECT_FALSE(a.Visible());
+  EXPECT_EQ(Script().Memo_Script.Lines(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -275,7 +275,7 @@ const WindowCase kWindowCases[] = {
     {"DisplayZones", "window.display", "zones", Of<TFRM_Tool_Affichage>(),
      DisplayPage(&TFRM_Tool_Affichage::TBS_Zones)},
     {"Focus", "window.focus", "", Of<TFRM_Tool_Affichage>(),
-     DisplayPage(&TFRM_Tool_Affichage::TBS_MAP)},
+     DisplayPage(&TFRM_Tool_Affichage::TBS_Mise_au_point)},
     {"MiniSource", "window.minisource", "", Of<TFRM_Small>(), {}},
     {"ImagesAutoselect", "window.images", "autoselect", Of<TFRM_Tool_Images>(),
      ImagesPage(&TFRM_Tool_Images::TBS_Select_Images)},

@@ -170,19 +170,19 @@ TEST_F(ToolImages, CurveFilesAreReadAndForeignFilesRefused) {
   const std::string bad = (dir / "bad.crv").string(), good = (dir / "good.crv").string();
   std::ofstream(bad, std::ios::binary) << std::string(60, 'z');
   dialogs.QueueText(bad);
-  w.BTN_Lire_Courbe.Click();
+  w.BTN_Lire_EQZ.Click();
   ASSERT_FALSE(dialogs.History().empty());
   EXPECT_EQ(dialogs.History().back().text, "Ce n'est pas un fichier de courbes");
   EXPECT_EQ(w.TRKB_EQ5.Position(), 255);
 
   w.TRKB_EQ5.SetPosition(155);
   dialogs.QueueText(good);
-  w.BTN_Ecrire_Courbe.Click();
+  w.BTN_Ecrire_EQZ.Click();
   w.BTN_Reset_equal.Click();
   EXPECT_EQ(w.TRKB_EQ5.Position(), 255);
   EXPECT_EQ(w.Curve()[128], 0);
   dialogs.QueueText(good);
-  w.BTN_Lire_Courbe.Click();
+  w.BTN_Lire_EQZ.Click();
   EXPECT_EQ(w.TRKB_EQ5.Position(), 155);
   EXPECT_NEAR(w.Curve()[128], 100, 1);
   std::filesystem::remove_all(dir);

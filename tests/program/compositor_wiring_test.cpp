@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "acquisition/image_load.h"
 #include "acquisition/tfrm_play_control.h"
@@ -11,6 +12,7 @@
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
+#include "telescope/tfrm_pref.h"
 
 namespace orniva {
 namespace {
@@ -90,6 +92,59 @@ TEST_F(CompositorWiring, ForcedLevelsSendEachFrameAloneThroughTheLevels) {
   tools.CKB_utiliser_seuils.SetChecked(false);
   Deliver(25);  // plain copy
   EXPECT_EQ(Result(5, 5), Rgb(25, 25, 25));
+}
+
+// A curve written by "Ecrire..." and read back by "Lire..." bends the
+// result page again after a reset.
+TEST_F(CompositorWiring, CurveFileWrittenAndReadBackBendsTheResultPage) {
+  const auto file = std::filesystem::temp_directory_path() / "orniva_compositor_curve.crv";
+  tools.CKB_utiliser_seuils.SetChecked(true);
+  tools.SCB_Maximum.SetPosition(100);
+  tools.CKB_Equal.SetChecked(true);
+  tools.TRKB_EQ5.SetPosition(205);
+  Deliver(50);
+  const Bgr bent = Result(5, 5);
+  ASSERT_NE(bent, Rgb(128, 128, 128));
+  dialogs.QueueText(file.string());
+  tools.BTN_Ecrire_EQZ.Click();
+  tools.BTN_Reset_equal.Click();
+  Deliver(50);
+  EXPECT_EQ(Result(5, 5), Rgb(128, 128, 128));
+  dialogs.QueueText(file.string());
+  tools.BTN_Lire_EQZ.Click();
+  Deliver(50);
+  EXPECT_EQ(Result(5, 5), bent);
+  std::filesystem::remove(file);
+}
+
+// The AVI size limit of the preferences stops a sequence only while its
+// box is checked.
+TEST_F(CompositorWiring, AviSizeLimitStopsTheSequenceOnlyWhenChecked) {
+  const auto dir = std::filesystem::temp_directory_path() / "orniva_avi_limit";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ImageSequencer& seq = tools.Sequenceur;
+  PrefDiskPage& disk = program->Get<TFRM_Pref>().EspaceDisque;
+  std::vector<std::string> lines;
+  program->Message().OnLine = [&lines](const std::string& s) { lines.push_back(s); };
+  seq.CBX_TypeFichier.SelectFromUser(seq.CBX_TypeFichier.IndexOf("AVI"));
+  seq.CBX_Unite.SelectFromUser(seq.CBX_Unite.IndexOf("seconds"));
+  disk.SPED_Taille_Max_AVI.SetValue(20);
+  for (const bool limited : {false, true}) {
+    disk.CKB_TailleMaxAVI.SetChecked(limited);
+    EXPECT_EQ(disk.SPED_Taille_Max_AVI.Enabled(), limited);
+    seq.RestorePrefix((dir / (limited ? "limited" : "free")).string());
+    seq.BTN_Demarrer_Sauv.Click();
+    loop.RunFor(6500);
+    seq.Flush();
+    EXPECT_EQ(seq.Recording(), !limited);
+    EXPECT_EQ(std::stoi(seq.EDT_Taille_Enreg.Text()) >= 20, true);
+    if (seq.Recording()) seq.BTN_Arreter_Sauv.Click();
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Espace disque critique"), std::string::npos) << lines.back();
+  seq.Flush();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(CompositorWiring, InformationWindowShowsTheImageCameraHistogram) {

@@ -63,6 +63,29 @@ TEST_F(DisplayProgramFixture, ClicksOnThePageMoveTheZones) {
   EXPECT_EQ(alv.Zones.Centre(), (Point{40, 50}));
 }
 
+// The centring buttons of the "Zones" and "Reticule" pages move the zones
+// and the reticle of the running camera.
+TEST_F(DisplayProgramFixture, CentringButtonsMoveTheZonesAndTheReticle) {
+  tool.SCB_Taille_ZAffich.SetPosition(160);
+  alv.Image1.OnMouseUp(MouseButton::Left, kLeft, 40, 50);
+  alv.Image1.OnMouseUp(MouseButton::Right, kRight | kShift, 0, 0);
+  ASSERT_NE(alv.Zones.Offset(), (Point{0, 0}));
+  tool.BTN_Centrer_Affich_Mire.Click();  // the display zone back on the star
+  EXPECT_EQ(alv.Zones.Offset(), (Point{0, 0}));
+  EXPECT_EQ(alv.Zones.frameZone, (Rect{0, 0, 121, 111}));
+  tool.BTN_Centrer_Detect.Click();  // the detection zone on the frame centre
+  EXPECT_EQ(alv.Zones.Centre(), (Point{160, 120}));
+  tool.BTN_Centrer_Affich.Click();  // the display zone on the frame centre
+  EXPECT_EQ(alv.Zones.frameZone, (Rect{80, 60, 241, 181}));
+
+  tool.CKB_Reticule.SetChecked(true);
+  alv.Image1.OnMouseUp(MouseButton::Left, kLeft, 30, 40);
+  tool.BTN_Centrer_Reticule_Sur_Mire.Click();
+  EXPECT_EQ(alv.Zones.reticleCentre, (Point{30, 40}));
+  tool.BTN_Centrer_Reticule_Sur_Ecran.Click();
+  EXPECT_EQ(alv.Zones.reticleCentre, (Point{160, 120}));
+}
+
 // The reticle takes the measurement window's sampling; Alt-clicks give it
 // its measurement points.
 TEST_F(DisplayProgramFixture, ReticleAndMeasurementsMeetTheMeasurementWindow) {

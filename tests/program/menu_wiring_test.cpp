@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"MNU_Affichage_Rafraichissement", "TFRM_Tool_Affichage", "TBS_Rafraichissement"},
         MenuCase{"MNU_Affichage_Zones", "TFRM_Tool_Affichage", "TBS_Zones"},
         MenuCase{"MNU_Affichage_Cameras", "TFRM_Tool_Affichage", "TBS_Cameras"},
-        MenuCase{"MNU_MAP", "TFRM_Tool_Affichage", "TBS_MAP"},
+        MenuCase{"MNU_MAP", "TFRM_Tool_Affichage", "TBS_Mise_au_point"},
         MenuCase{"MNU_Mesures_Echantillonage", "TFRM_Tool_Mesures", "TBS_Echantillonnage"},
         MenuCase{"MNU_Mesures_Distances", "TFRM_Tool_Mesures", "TBS_Distances"},
         MenuCase{"MNU_Mesures_Declinaison", "TFRM_Tool_Mesures", "TBS_Declinaison"},

@@ -19,6 +19,7 @@
 #include "program/program.h"
 #include "settings/ini_file.h"
 #include "start_directory.h"
+#include "telescope/tfrm_err_period.h"
 #include "telescope/tfrm_longuepose.h"
 #include "telescope/tfrm_pref.h"
 #include "telescope/tfrm_tool_suivi.h"
@@ -255,7 +256,9 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
       << "[Deutsch]\nFRM_Tool_Images.Caption=Bilder\n"
          "TBS_Select_Images.Caption=Auswahl\nTBS_Select_Image.Caption=Bildauswahl\n"
          "MNU_Binning.Caption=Pixelbinning\nParite1=Ungerade\nMSG_Cannot_Start_Cam1=Kamera #\n"
-         "CKB_Debug.Hint=Protokoll f\xC3\xBChren\n";  // UTF-8
+         "CKB_Debug.Hint=Protokoll f\xC3\xBChren\n"  // UTF-8
+         "CHRT_Erreur_Periodique.Title.Text=Periodischer Fehler\n"
+         "CHRT_Erreur_Periodique.BottomAxis.Title.Caption=Zeit (s)\n";
   // Written by an older editor: Latin-1.
   std::ofstream(dir / "Lang_Francais.ini") << "[Francais]\nFRM_Tool_Images.Caption=R\xE9glages\n";
   std::ofstream(dir / "Orniva.ini") << "[Prefs]\nLangue=Deutsch\n[Autoguide]\nAG_Parite=1\n";
@@ -273,6 +276,12 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
   EXPECT_EQ(pref.CBX_AG_Parite.ItemIndex(), 1);
   EXPECT_EQ(pref.MiseAuPoint.CKB_Debug.Hint(), "Protokoll f\xC3\xBChren");
   EXPECT_EQ(program->Cameras().MSG_Cannot_Start_Cam1, "Kamera #");
+  // The chart's titles, drawn on it.
+  auto& chart = program->Get<TFRM_ErrPeriod>().CHRT_Erreur_Periodique;
+  EXPECT_EQ(chart.Title(), "Periodischer Fehler");
+  EXPECT_EQ(chart.BottomAxisTitle(), "Zeit (s)");
+  EXPECT_EQ(chart.LeftAxisTitle(), "Ecart (Secondes d'arc)");
+  const Image german = chart.Bitmap();
   // The other language gives back the French texts it does not name.
   pref.Langue.CBX_Langue.SelectFromUser(1);
   EXPECT_EQ(tools.Caption(), "R\xC3\xA9glages");
@@ -281,6 +290,18 @@ TEST_F(StartDirectory, ChoosingAnotherLanguageChangesEveryTextAtOnce) {
   EXPECT_EQ(pref.CBX_AG_Parite.ItemIndex(), 1);
   EXPECT_EQ(pref.MiseAuPoint.CKB_Debug.Hint(), "");
   EXPECT_EQ(program->Cameras().MSG_Cannot_Start_Cam1, "Impossible de demarrer la camera #");
+  EXPECT_EQ(chart.Title(), "Evolution de l'erreur periodique");
+  EXPECT_EQ(chart.BottomAxisTitle(), "Temps (Secondes)");
+  // The title band and the bottom axis title's band are drawn again.
+  const int w = german.Width(), h = german.Height();
+  auto Differs = [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < w; ++x)
+        if (german.Pixel(x, y) != chart.Bitmap().Pixel(x, y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(Differs(0, 16));
+  EXPECT_TRUE(Differs(h - 16, h));
   program->Shutdown();
   EXPECT_NE(Ini().find("Langue=Francais"), std::string::npos) << Ini();
 }
@@ -370,6 +391,55 @@ TEST_F(StartDirectory, OpticsProfilesAreChosenAddedSavedAndErased) {
   }
   EXPECT_EQ(Ini().find("[Optique.Lunette]"), std::string::npos) << Ini();
   EXPECT_NE(Ini().find("[Optique.C8]"), std::string::npos);
+}
+
+// Mount profiles carry the adjusters' radii and pitches and which way they
+// turn; the current one comes back at the next start.
+TEST_F(StartDirectory, MountProfilesCarryTheAdjustersAndComeBack) {
+  std::ofstream(dir / "Orniva.ini") << "[Prefs]\nMonture_Courante=EQ6\n"
+                                       "[Monture.EQ6]\nRayon_Az=120\nFil_Az=1500\nInverse_Alt=1\n"
+                                       "[Monture.Dobson]\nRayon_Alt=60\n";
+  {
+    auto program = Start();
+    TFRM_Pref& pref = program->Get<TFRM_Pref>();
+    PrefMountPage& m = pref.Monture;
+    ASSERT_EQ(m.CBX_Monture.Items(), (std::vector<std::string>{"Dobson", "EQ6"}));
+    EXPECT_EQ(m.CBX_Monture.Text(), "EQ6");
+    EXPECT_EQ(m.TNI_Rayon_Az.Value(), 120);
+    EXPECT_EQ(m.TNI_Rayon_Alt.Value(), 15);  // missing from its section
+    EXPECT_EQ(m.TNI_Fil_Az.Value(), 1.5);
+    EXPECT_TRUE(pref.MiseEnStation.CKB_Inverse_Alt.Checked());
+    m.CBX_Monture.SelectFromUser(0);
+    EXPECT_EQ(m.TNI_Rayon_Alt.Value(), 60);
+    EXPECT_FALSE(pref.MiseEnStation.CKB_Inverse_Alt.Checked());
+    // "Ajouter" lists and saves a new one; "Suppr." erases a listed one.
+    m.CBX_Monture.SetText("Alt-Az");
+    m.TNI_Rayon_Az.SetValue(95);
+    pref.MiseEnStation.CKB_Inverse_Az.SetChecked(true);
+    m.BTN_Nouveau_Monture.Click();
+    EXPECT_EQ(m.CBX_Monture.Items(), (std::vector<std::string>{"Alt-Az", "Dobson", "EQ6"}));
+    EXPECT_NE(Ini().find("[Monture.Alt-Az]\nRayon_Az=95\n"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Inverse_Az=1"), std::string::npos);
+    m.CBX_Monture.SetText("Dobson");
+    m.BTN_Sup_Monture.Click();
+    EXPECT_EQ(Ini().find("[Monture.Dobson]"), std::string::npos);
+    // "Enregistrer" saves the current values under the typed name.
+    m.CBX_Monture.SelectFromUser(m.CBX_Monture.IndexOf("EQ6"));
+    m.TNI_Fil_Alt.SetValue(0.75);
+    m.BTN_Enregistrer_Monture.Click();
+    EXPECT_NE(Ini().find("Fil_Alt=750"), std::string::npos) << Ini();
+  }
+  auto program = Start();
+  PrefMountPage& m = program->Get<TFRM_Pref>().Monture;
+  EXPECT_EQ(m.CBX_Monture.Text(), "EQ6");
+  EXPECT_EQ(m.TNI_Fil_Alt.Value(), 0.75);
+  program.reset();
+  // A current name without its section selects nothing and keeps the page.
+  std::ofstream(dir / "Orniva.ini") << "[Prefs]\nMonture_Courante=Perdue\n";
+  program = Start();
+  PrefMountPage& fresh = program->Get<TFRM_Pref>().Monture;
+  EXPECT_EQ(fresh.CBX_Monture.ItemIndex(), -1);
+  EXPECT_EQ(fresh.TNI_Rayon_Az.Value(), 80);
 }
 
 // A camera profile chosen in the list is loaded: its pixel size gives the

@@ -205,6 +205,7 @@ TEST_F(SettingsRoundTrip, EveryKeptControlAndWindowPlaceComesBackAfterARestart) 
       "exposure/lastechantillonage",      // the sampling, from optics and camera
       "exposure/lastvideowidth",          // the last frame width a camera gave
       "prefs/dernier_repertoire_ouvert",  // the folder of the last image opened
+      "prefs/edt_repertoire_drivers",     // the driver folder: shown, never edited
       "windows/frm_alv_windowstate",      // the main window's state
       // The GOTO origin and destination, set by buttons (their own test).
       "carte/origine_ra",

@@ -1,6 +1,13 @@
 // The mount's settings reach the rest of the program: the interface choice
 // of the preferences enables what needs a mount.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/virtual_event_loop.h"
 #include "program/program.h"
@@ -101,6 +108,48 @@ TEST_F(TelescopeProgram, HandPadFocusGroupFollowsTheFocuserChoice) {
   EXPECT_TRUE(pad.GRB_Focus.Enabled());
   pref.RDB_Focus_Aucun.Click();
   EXPECT_FALSE(pad.BTN_Focus_Out.Enabled());
+}
+
+// The LX200 focuser's link opens with "Connecter" and closes with
+// "Deconnecter"; a move sends its command on the open link.
+TEST_F(TelescopeProgram, FocuserLinkConnectsAndDisconnectsByHand) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ::grantpt(master);
+  ::unlockpt(master);
+  pref.MEMO_Ports_Serie.SetLines({std::string("COM1=") + ::ptsname(master)});
+  pref.CBX_AG_Focus_PortSerie.SetItemIndex(0);
+  EXPECT_FALSE(pref.BTN_Focus_Connecter.Enabled()) << "no focuser chosen";
+  pref.RDB_Focus_LX200.Click();
+  ASSERT_TRUE(pref.BTN_Focus_Connecter.Enabled());
+  EXPECT_FALSE(pref.BTN_Focus_Deconnecter.Enabled());
+  pref.BTN_Focus_Connecter.Click();
+  EXPECT_FALSE(pref.BTN_Focus_Connecter.Enabled());
+  EXPECT_TRUE(pref.BTN_Focus_Deconnecter.Enabled());
+  pref.FocusButtonMouse(1, true);
+  std::string received;
+  char buf[64];
+  pollfd p{master, POLLIN, 0};
+  while (received.find("#:F+#") == std::string::npos && ::poll(&p, 1, 500) > 0) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    received.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_NE(received.find("#:F+#"), std::string::npos) << received;
+  pref.BTN_Focus_Deconnecter.Click();
+  EXPECT_TRUE(pref.BTN_Focus_Connecter.Enabled());
+  EXPECT_FALSE(pref.BTN_Focus_Deconnecter.Enabled());
+  ::close(master);
+
+  // A device that is not there: the link stays closed and the status line
+  // names the failure.
+  std::vector<std::string> lines;
+  program.Message().OnLine = [&lines](const std::string& s) { lines.push_back(s); };
+  pref.MEMO_Ports_Serie.SetLines({"COM1=/dev/orniva-no-such-port"});
+  pref.BTN_Focus_Connecter.Click();
+  EXPECT_TRUE(pref.BTN_Focus_Connecter.Enabled());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Focuser"), std::string::npos) << lines.back();
 }
 
 TEST_F(TelescopeProgram, HandPadInversionsMirrorThePreferences) {

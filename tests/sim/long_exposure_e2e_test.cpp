@@ -143,6 +143,31 @@ INSTANTIATE_TEST_SUITE_P(Lines, LongExposurePolarity,
                                            PolarityCase{"Inverted", 0, 0x00}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The test buttons of the preferences' long-exposure page: every line
+// engaged (the camera integrates), every line released, and a write read
+// back from the port.
+TEST(LongExposure, PreferenceTestButtonsDriveTheLines) {
+  LongExposureRig rig;
+  std::vector<std::string> lines;
+  rig.program.Message().OnLine = [&lines](const std::string& s) { lines.push_back(s); };
+  PrefLongExposurePage& page = rig.pref.Poselongue;
+  const auto Lines = [&rig] { return rig.observatory->Port().Record().Register(0x378) & 0x0F; };
+  ASSERT_EQ(Lines(), 0x0F);
+  page.BTN_Start_Pose.Click();
+  EXPECT_EQ(Lines(), 0x00);
+  EXPECT_TRUE(rig.observatory->Camera().Integrating());
+  EXPECT_EQ(rig.pref.EDT_TestValue.Text().substr(4), "0000");
+  page.BTN_Stop_Pose.Click();
+  EXPECT_EQ(Lines(), 0x0F);
+  EXPECT_FALSE(rig.observatory->Camera().Integrating());
+  page.BTN_Start_Pose.Click();
+  page.BTN_TestWrite.Click();  // writes the lines released and reads them back
+  EXPECT_EQ(Lines(), 0x0F);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Port 0378 : "), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("écrit et relu"), std::string::npos) << lines.back();
+}
+
 TEST(LongExposure, PortRecordShowsTheExposureAmplifierAndInterposedTimes) {
   LongExposureRig rig;
   ASSERT_TRUE(rig.StartCamera());

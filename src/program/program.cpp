@@ -175,6 +175,13 @@ void Program::Connect() {
   ConnectPlayer({alv, *files_, *cameras_, Get<TFRM_PlayControl>(), Script().Interpreter()});
   TFRM_ObjectAction& objectAction = Get<TFRM_ObjectAction>();
   objectAction.Connect(*mount_, pref);
+  // The command assistant's "Charger" takes what "Memoriser Coords." kept.
+  Get<TFRM_ScrCmd>().MemorisedCoordinates =
+      [&objectAction]() -> std::optional<std::pair<double, double>> {
+    const double ra = objectAction.MemorisedRa(), dec = objectAction.MemorisedDec();
+    if (!IsSetCoordinate(ra) || !IsSetCoordinate(dec)) return std::nullopt;
+    return std::pair{ra, dec};
+  };
   mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
   ConnectPlanner({Get<TFRM_Planificateur>(), objectAction, pref, script, mesures, display});
   ConnectSkyChart({alv, Get<TFRM_Sky>(), Get<TFRM_Recherche>(), pref, objectAction, *message_,

@@ -193,7 +193,7 @@ class TFRM_ObjectAction : public Window {
   bool gotoRunning_ = false;
   bool aborting_ = false;
   bool filling_ = false;  // the entry fields are being filled from code
-  double memorisedRa_ = 0, memorisedDec_ = 0;
+  double memorisedRa_ = kUnsetCoordinate, memorisedDec_ = kUnsetCoordinate;
   bool calibrating_ = false;
   int64_t calibrationTimeRa_ = 0, calibrationTimeDec_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "automation/assistant_templates.h"
 #include "automation/tfrm_input.h"
 #include "automation/tfrm_scr_cmd.h"
+#include "telescope/tfrm_object_action.h"
 #include "tests/program/start_directory.h"
 
 namespace orniva {
@@ -229,11 +230,17 @@ TEST_F(Runner, AssistantFieldsFollowTheTemplate) {
   EXPECT_TRUE(a.EDT_Param3.Visible());
   EXPECT_FALSE(a.BTN_Charger3.Visible());
 
-  // "Charger" writes the memorised coordinates the way goto.origin takes
-  // a plain number of arcseconds: after "#".
-  a.MemorisedCoordinates = [] { return std::make_pair(675682.5, -162000.0); };
+  // "Charger" writes the coordinates the object actions' "Memoriser
+  // Coords." kept, the way goto.origin takes a plain number of arcseconds:
+  // after "#". Nothing kept yet leaves the field as it is.
   a.CBX_Command.SelectFromUser(a.CBX_Command.IndexOf("goto.origin(<ADSec>,<DECSec>)"));
   ASSERT_TRUE(a.BTN_Charger1.Visible());
+  a.BTN_Charger1.Click();
+  EXPECT_EQ(a.EDT_Param1.Text(), "");
+  TFRM_ObjectAction& action = program->Get<TFRM_ObjectAction>();
+  action.SetObjectCoordinates(675682.5, -162000.0);
+  action.BTN_Store.Click();
+  action.SetObjectCoordinates(1000, 1000);  // memorised means kept
   a.BTN_Charger1.Click();
   a.BTN_Charger2.Click();
   EXPECT_EQ(a.EDT_Param1.Text(), "#675682.5");

@@ -15,11 +15,7 @@ namespace orniva {
 namespace {
 
 // Hook -> what will bind it. Only shrinks.
-const std::map<std::string, std::string> kPending = {
-    // The object action window memorises the coordinates the script
-    // assistant's "Charger" writes.
-    {"TFRM_ScrCmd.MemorisedCoordinates", "object actions"},
-};
+const std::map<std::string, std::string> kPending = {};
 
 // Hooks whose empty state means "nothing to do" by design: listeners for
 // tests and traces, and buffers this program does not keep.

@@ -236,7 +236,7 @@ TEST_F(Runner, AssistantFieldsFollowTheTemplate) {
   a.CBX_Command.SelectFromUser(a.CBX_Command.IndexOf("goto.origin(<ADSec>,<DECSec>)"));
   ASSERT_TRUE(a.BTN_Charger1.Visible());
   a.BTN_Charger1.Click();
-  EXPECT_EQ(a.EDT_Param1.Text(), "");
+  EXPECT_EQ(a.EDT_Param1.Text(), "<ADSec>");
   TFRM_ObjectAction& action = program->Get<TFRM_ObjectAction>();
   action.SetObjectCoordinates(675682.5, -162000.0);
   action.BTN_Store.Click();

@@ -138,6 +138,21 @@ PlanRow MakePlanRow(const PlanRowValues& v, const MosaicField& f) {
   return row;
 }
 
+std::optional<MosaicField> PlanRowField(const PlanRow& row) {
+  MosaicField f;
+  try {
+    f.ra = std::stod(row[21]);
+    f.dec = std::stod(row[22]);
+    for (int i = 0; i < 4; ++i) {
+      f.cornerRa[i] = std::stod(row[13 + 2 * i]);
+      f.cornerDec[i] = std::stod(row[14 + 2 * i]);
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return f;
+}
+
 std::string MosaicImagePrefix(const std::string& name, const std::string& label) {
   std::string stem = name;
   const size_t slash = stem.find_last_of('/');

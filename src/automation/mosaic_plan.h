@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct PlanRowValues {
   std::string name;
 };
 PlanRow MakePlanRow(const PlanRowValues& values, const MosaicField& field);
+// The field a row holds (its centre and corners in radians), or nothing when
+// they are not numbers.
+std::optional<MosaicField> PlanRowField(const PlanRow& row);
 
 // The image prefix of a field: the name as the save dialog gave it without
 // an image file's extension ("M42.bmp" → "M42"), then the label and "_".

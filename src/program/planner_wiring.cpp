@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "sky/sky_angles.h"
+
 namespace orniva {
 
 void ConnectPlanner(const PlannerWindows& w) {
   w.planner.Connect(w.pref, w.script);
-  // The frame, sampling and orientation of the fields (the sky chart's
-  // wiring adds the chart centre they are laid around).
-  w.planner.Hooks.Layout = [&mesures = w.mesures, &display = w.display] {
+  w.planner.Hooks.Layout = [&mesures = w.mesures, &display = w.display, &sky = w.sky] {
     MosaicLayout layout;
+    layout.centreRa = sky.ChartCentreRa() * kArcsecPerRadian;
+    layout.centreDec = sky.ChartCentreDec() * kArcsecPerRadian;
     const int lx = static_cast<int>(mesures.TNI_Lx.Value());
     const int ly = static_cast<int>(mesures.TNI_Ly.Value());
     if (lx != 0 && ly != 0) {

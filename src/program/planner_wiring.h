@@ -5,6 +5,7 @@
 #include "automation/tfrm_script.h"
 #include "processing/tfrm_tool_mesures.h"
 #include "settings/ini_file.h"
+#include "sky/tfrm_sky.h"
 #include "telescope/tfrm_object_action.h"
 #include "telescope/tfrm_pref.h"
 
@@ -18,11 +19,12 @@ struct PlannerWindows {
   TFRM_Script& script;
   TFRM_Tool_Mesures& mesures;
   TFRM_Tool_Affichage& display;
+  TFRM_Sky& sky;
 };
 
-// The mosaic's fields take the measurement window's frame size and
-// sampling and the reticle's orientation (the sky chart's wiring adds the
-// chart centre); both windows write to the script window.
+// The mosaic's fields lie around the sky chart's centre, with the
+// measurement window's frame size and sampling and the reticle's
+// orientation; both windows write to the script window.
 void ConnectPlanner(const PlannerWindows& w);
 
 // The object coordinates, the origin and the destination in section

@@ -183,7 +183,8 @@ void Program::Connect() {
     return std::pair{ra, dec};
   };
   mount_->Hooks.GotoEnded = [&objectAction] { objectAction.MountGotoEnded(); };
-  ConnectPlanner({Get<TFRM_Planificateur>(), objectAction, pref, script, mesures, display});
+  ConnectPlanner(
+      {Get<TFRM_Planificateur>(), objectAction, pref, script, mesures, display, Get<TFRM_Sky>()});
   ConnectSkyChart({alv, Get<TFRM_Sky>(), Get<TFRM_Recherche>(), pref, objectAction, *message_,
                    mesures, display, *mount_, Get<TFRM_Planificateur>()});
   ConnectHandPad({Get<TFRM_Raquette>(), alv, *mount_, pref, objectAction, suivi,

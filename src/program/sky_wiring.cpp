@@ -1,7 +1,8 @@
 #include "program/sky_wiring.h"
 
 #include <cmath>
-#include <numbers>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "acquisition/tfrm_alv.h"
@@ -58,13 +59,6 @@ void ConnectSkyChart(const SkyWindows& w) {
     pref.PGC_Pref.SetActivePage(pref.Carte.TBS_Carte);
     pref.ShowOnScreen();
   };
-  // The planner lays its fields around the chart centre.
-  w.planner.Hooks.Layout = [&sky, layout = w.planner.Hooks.Layout] {
-    MosaicLayout l = layout ? layout() : MosaicLayout{};
-    l.centreRa = sky.ChartCentreRa() * kArcsecPerRadian;
-    l.centreDec = sky.ChartCentreDec() * kArcsecPerRadian;
-    return l;
-  };
   hooks.Marks = [&action = w.action, &mount = w.mount, &planner = w.planner] {
     ChartMarks marks;
     marks.origin = SetPoint(action.OriginRa(), action.OriginDec());
@@ -84,54 +78,36 @@ void ConnectSkyChart(const SkyWindows& w) {
     field.frameHeight = layout.frameHeight;
     field.sampling = layout.sampling;
     field.orientation = layout.orientation;
+    // A row whose positions are not numbers is not drawn.
     for (const PlanRow& row : planner.PlannedRows()) {
-      PlannedFrame frame;
-      frame.label = row[2];
-      try {
-        frame.ra = std::stod(row[21]);
-        frame.dec = std::stod(row[22]);
-        for (int k = 0; k < 4; ++k) {
-          frame.cornerRa[k] = std::stod(row[13 + 2 * k]);
-          frame.cornerDec[k] = std::stod(row[14 + 2 * k]);
-        }
-      } catch (const std::exception&) {
-        continue;  // a row whose positions are not numbers is not drawn
-      }
-      marks.planned.push_back(frame);
+      if (const std::optional<MosaicField> f = PlanRowField(row))
+        marks.planned.push_back({f->ra, f->dec, f->cornerRa, f->cornerDec, row[2]});
     }
     return marks;
   };
-  // A change of the grid or of the listed fields redraws the chart.
+  // What moves the marks redraws the chart while it is shown: a change of
+  // the planner's grid or of its listed fields, an origin or destination.
+  const auto redrawAfter = [&sky](std::function<void()>& handler) {
+    handler = [&sky, then = handler] {
+      if (then) then();
+      sky.RefreshIfShown();
+    };
+  };
   for (SpinEdit* e : {&w.planner.SPED_Nb_Cliches_X, &w.planner.SPED_NB_Cliches_Y,
-                      &w.planner.SPED_Recouvrement_X, &w.planner.SPED_Recouvrement_Y}) {
-    e->OnChange = [&sky, change = e->OnChange] {
-      if (change) change();
-      sky.RefreshIfShown();
-    };
-  }
-  for (Button* b : {&w.planner.BTN_Ajouter, &w.planner.BTN_Supprimer}) {
-    b->OnClick = [&sky, click = b->OnClick] {
-      if (click) click();
-      sky.RefreshIfShown();
-    };
-  }
+                      &w.planner.SPED_Recouvrement_X, &w.planner.SPED_Recouvrement_Y})
+    redrawAfter(e->OnChange);
+  for (Button* b : {&w.planner.BTN_Ajouter, &w.planner.BTN_Supprimer}) redrawAfter(b->OnClick);
+  for (SpeedButton* b : {&w.action.SPDB_Devient_Origine, &w.action.SPDB_Devient_Destination})
+    redrawAfter(b->OnClick);
   // "Centrer la carte" recentres the chart on the object (and so the
   // planner's fields).
   w.action.Hooks.CentreChart = [&sky](double ra, double dec) {
-    constexpr double kArcsecToRadians = std::numbers::pi / 648000.0;
-    sky.SetChartCentre(ra * kArcsecToRadians, dec * kArcsecToRadians);
+    sky.SetChartCentre(ra * kRadianPerArcsec, dec * kRadianPerArcsec);
     sky.RefreshIfShown();
   };
-  // What moves the marks redraws the chart while it is shown.
+  // The mount's position and the camera field move the marks too.
   w.mount.Hooks.PositionChanged = [&sky] { sky.RefreshIfShown(); };
   w.mesures.Hooks.OnRedrawChart = [&sky] { sky.RefreshIfShown(); };
-  for (SpeedButton* b : {&w.action.SPDB_Devient_Origine, &w.action.SPDB_Devient_Destination}) {
-    b->OnClick = [b, &sky, click = b->OnClick] {
-      if (click) click();
-      sky.RefreshIfShown();
-    };
-    (void)b;
-  }
   w.alv.Lifecycle.SetChartClosing = [&sky] { sky.SetClosing(); };
   w.alv.Lifecycle.DestroySkyChart = [&sky] { sky.Hide(); };
 }

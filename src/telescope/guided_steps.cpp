@@ -366,7 +366,6 @@ void GuidedOperations::DrawKingTarget() {
     const int ey = std::min(480, std::max(0, static_cast<int>(Trunc(from.y + 100 * std::sin(b)))));
     cv.MoveTo(from.x, from.y);
     cv.LineTo(ex, ey);
-    cv.brush.clear = true;
     cv.font.color = Rgb(0, 255, 0);
     cv.TextOut(ex, ey, FormatDec(std::abs(scale * std::hypot(to.x - from.x, to.y - from.y))));
   });

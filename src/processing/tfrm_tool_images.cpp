@@ -52,7 +52,7 @@ TFRM_Tool_Images::TFRM_Tool_Images(Application& app)
   TNI_MaxDark.SetReadOnly(true);
   TNI_MaxFlat.SetReadOnly(true);
   CKB_Inverse.SetVisible(false);
-  TBS_Findstars.SetTabVisible(false);
+  TBS_Findstars.SetEnabled(false);
   CKB_EQ1.SetVisible(false);
   CKB_EQ9.SetVisible(false);
   CKB_Active_Flat.SetEnabled(false);

@@ -202,9 +202,9 @@ class TFRM_Tool_Images : public Window {
   TabSheet TBS_Select_Images{PGC_Images, "TBS_Select_Images", "Selection d'images"};
   ImageSelection Selection{TBS_Select_Images};
   void ShowSelectionVerdict(bool accepted) { Selection.ShowVerdict(accepted); }
-  // A page the window keeps out of sight: none of the tools offers it, its
-  // tab stays hidden (the language file still names it).
-  TabSheet TBS_Findstars{PGC_Images, "TBS_Findstars", "Findstars"};
+  // A page still to come: its tab shows, greyed, and says so.
+  TabSheet TBS_Findstars{PGC_Images, "TBS_Findstars", "FindStars"};
+  Label LBL_Findstars_En_Cours{TBS_Findstars, "LBL_Findstars_En_Cours", "Under development"};
 
   CompositorImages Images;
   ToolImagesHooks Hooks;

@@ -407,6 +407,7 @@ QWidget* WindowView::MakeWidget(Control& c, QWidget* host) {
           int i = tabs->indexOf(page);
           tabs->setTabText(i, Q(sheet->Caption()));
           tabs->setTabVisible(i, sheet->TabVisible());
+          tabs->setTabEnabled(i, sheet->Enabled());
         });
       }
       QObject::connect(tabs, &QTabWidget::currentChanged, [&pages](int index) {

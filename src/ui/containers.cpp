@@ -27,6 +27,8 @@ void PageControl::SetActivePage(const TabSheet& page) {
 
 void PageControl::SelectFromUser(int index) {
   if (index == active_) return;
+  // A greyed tab cannot be chosen.
+  if (index >= 0 && index < static_cast<int>(pages_.size()) && !pages_[index]->Enabled()) return;
   SetActivePageIndex(index);
   if (OnChange) OnChange();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -186,6 +187,23 @@ TEST_F(ToolImages, CurveFilesAreReadAndForeignFilesRefused) {
   EXPECT_EQ(w.TRKB_EQ5.Position(), 155);
   EXPECT_NEAR(w.Curve()[128], 100, 1);
   std::filesystem::remove_all(dir);
+}
+
+// The FindStars page is still to come: its tab shows greyed, says so, and
+// the operator cannot open it.
+TEST_F(ToolImages, FindStarsPageIsGreyedAndCannotBeChosen) {
+  EXPECT_TRUE(w.TBS_Findstars.TabVisible());
+  EXPECT_FALSE(w.TBS_Findstars.Enabled());
+  EXPECT_EQ(w.LBL_Findstars_En_Cours.Caption(), "Under development");
+  TabSheet* before = w.PGC_Images.ActivePage();
+  const auto& pages = w.PGC_Images.Pages();
+  const int index =
+      static_cast<int>(std::find(pages.begin(), pages.end(), &w.TBS_Findstars) - pages.begin());
+  w.PGC_Images.SelectFromUser(index);
+  EXPECT_EQ(w.PGC_Images.ActivePage(), before);
+  w.PGC_Images.SelectFromUser(
+      static_cast<int>(std::find(pages.begin(), pages.end(), &w.TBS_Seuils) - pages.begin()));
+  EXPECT_EQ(w.PGC_Images.ActivePage(), &w.TBS_Seuils);
 }
 
 TEST(Info, HistogramScaleAndPointer) {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/rounding.h"
 #include "core/row_kernel.h"
 #include "core/row_workers.h"
+#include "processing/compose_row.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -33,7 +35,15 @@ void CellBuffer::SetCell(int i, int j, CellRgb v) {
 }
 
 void CellBuffer::Clear() {
+  Touch();
   std::fill(sums_.begin(), sums_.end(), 0);
+}
+
+void CellBuffer::Touch() {
+  // One count for every buffer of the program: two buffers never share a
+  // generation unless one is a copy of the other.
+  static std::atomic<uint64_t> counter{0};
+  generation_.store(counter.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 CellGrid CellGridFor(const Image& zoneImage, Rect zoneRect, int binning) {
@@ -401,8 +411,51 @@ void UpdateFlatQuotients(ComposeState& st) {
     q[c] = q[3 + c] = mean;
     for (int f = 2; f < 65536; ++f) q[3 * f + c] = mean / f;
   }
+
   st.quotientMeans = st.flatMean;
   st.quotientsBuilt = true;
+}
+
+// The cells' flat factors for the one-sweep row, built again when the flat
+// sums or the means changed since the last build (the quotients are built).
+void UpdateFlatFactors(ComposeState& st) {
+  const CellBuffer& flat = st.cells[2];
+  if (!st.flatFactorHigh.empty() && st.factorsGeneration == flat.Generation() &&
+      std::memcmp(st.factorsMeans.data(), st.flatMean.data(), sizeof(double) * 3) == 0) {
+    return;
+  }
+  std::vector<uint32_t> factors(3 * 65536);
+  for (int k = 0; k < 3 * 65536; ++k) factors[k] = FlatFactor(st.flatQuotients[k]);
+  const size_t values = static_cast<size_t>(CellBuffer::kRowValues) * kCellRows;
+  st.flatFactorHigh.resize(values);
+  st.flatFactorLow.resize(values);
+  for (int j = 0; j < kCellRows; ++j) {
+    const uint16_t* f = flat.Row(j);
+    uint16_t* high = st.flatFactorHigh.data() + static_cast<size_t>(j) * CellBuffer::kRowValues;
+    uint16_t* low = st.flatFactorLow.data() + static_cast<size_t>(j) * CellBuffer::kRowValues;
+    for (int k = 0; k < CellBuffer::kRowValues; ++k) {
+      const uint32_t factor = factors[3 * f[k] + k % 3];
+      high[k] = static_cast<uint16_t>(factor >> 16);
+      low[k] = static_cast<uint16_t>(factor);
+    }
+  }
+  st.factorsGeneration = flat.Generation();
+  st.factorsMeans = st.flatMean;
+}
+
+// The largest dark sum, found again when the dark sums changed.
+int DarkMax(ComposeState& st) {
+  const CellBuffer& dark = st.cells[1];
+  if (st.darkMaxGeneration != dark.Generation()) {
+    int top = 0;
+    for (int j = 0; j < kCellRows; ++j) {
+      const uint16_t* d = dark.Row(j);
+      for (int k = 0; k < CellBuffer::kRowValues; ++k) top = std::max<int>(top, d[k]);
+    }
+    st.darkMax = top;
+    st.darkMaxGeneration = dark.Generation();
+  }
+  return st.darkMax;
 }
 
 ORNIVA_ROW_KERNEL
@@ -641,10 +694,19 @@ ComposeOutcome ComposeResult(ComposeState& st, const ComposeSettings& s, const I
   const FlatTables flatTables{st.flatMean3.data(), st.flatQuotients.data()};
   // A flat that is not read (recording the flat itself) counts as 0.
   static const std::vector<uint16_t> kZeroRow(CellBuffer::kRowValues, 0);
-  auto flatCells = [&](int j) { return readFlat ? st.cells[2].Row(j) : kZeroRow.data(); };
+  auto flatCells = [&](int j) {
+    return readFlat ? std::as_const(st.cells[2]).Row(j) : kZeroRow.data();
+  };
 
   const int n = 3 * g.cols;
   const int outCols = std::min(g.cols, out.Width());
+  // The one-sweep row where the processor has it: a frame added without
+  // binning, nothing left for a second pass, and level spans above 256.
+  const bool fused = FusedRowAvailable() && call.addFrame && b == 1 && track && !hotPixels &&
+                     (!renderInPass || (levelSpan > 256 && levelSpan <= 65535 && levelLow >= 0 &&
+                                        levelLow <= 65535));
+  const FusedDark fixedDark = fused && readDark ? PrepareFusedDark(D, r, DarkMax(st)) : FusedDark{};
+  if (fused && readFlat) UpdateFlatFactors(st);
   // Rows are shared with a helper thread in chunks; each thread keeps its
   // own extremes, merged afterwards.
   constexpr int kChunkRows = 16;
@@ -669,8 +731,8 @@ ComposeOutcome ComposeResult(ComposeState& st, const ComposeSettings& s, const I
       const auto finish = [&](const int32_t* values, int base, int m) {
         int32_t* v = const_cast<int32_t*>(values);
         if (track) {
-          CorrectRow(readDark, applyFlat, v, st.cells[1].Row(j) + base, flatCells(j) + base,
-                     flatTables, D, r, m, lo, hi);
+          CorrectRow(readDark, applyFlat, v, std::as_const(st.cells[1]).Row(j) + base,
+                     flatCells(j) + base, flatTables, D, r, m, lo, hi);
         }
         if (keepResult) StoreRow(v, st.result.Row(j) + base, m);
         if (renderInPass && j < out.Height() && base < 3 * outCols) {
@@ -688,10 +750,42 @@ ComposeOutcome ComposeResult(ComposeState& st, const ComposeSettings& s, const I
         const uint8_t* ringPix = nullptr;
         if (tailImage && !sameRingImage) ringPix = tailImage->ScanLine(y0) + 3 * g.zone.left;
         if (sameRingImage) ringPix = pix;
-        for (int base = 0; base < n; base += kMeanBlock) {
-          const int m = std::min(kMeanBlock, n - base);
-          AccumulateRow(cell + base, pix + base, ringPix ? ringPix + base : nullptr, a, m, true);
-          if (!hotPixels) finish(a, base, m);
+        if (fused && !ringPix) {
+          FusedRow row;
+          row.cell = cell;
+          row.pix = pix;
+          row.dark = readDark ? std::as_const(st.cells[1]).Row(j) : nullptr;
+          row.flat = applyFlat ? flatCells(j) : nullptr;
+          row.quotients = flatTables.quotients;
+          if (readFlat) {
+            const size_t rowStart = static_cast<size_t>(j) * CellBuffer::kRowValues;
+            row.factorHigh = st.flatFactorHigh.data() + rowStart;
+            row.factorLow = st.flatFactorLow.data() + rowStart;
+          }
+          row.darkFactor = D;
+          row.darkRatio = r;
+          row.fixedDark = &fixedDark;
+          row.n = n;
+          row.result = keepResult ? st.result.Row(j) : nullptr;
+          const bool shown = renderInPass && j < out.Height();
+          const bool direct = plainColour && outCols == g.cols;
+          if (shown) row.levels = direct ? out.ScanLine(j) : levels;
+          row.low = levelLow;
+          row.span = levelSpan;
+          ComposeFusedRow(row, readDark, applyFlat, lo, hi);
+          if (shown && !direct) {
+            if (plainColour) {
+              std::memcpy(out.ScanLine(j), levels, 3 * outCols);
+            } else {
+              RenderRow(levels, outCols, map, out.ScanLine(j));
+            }
+          }
+        } else {
+          for (int base = 0; base < n; base += kMeanBlock) {
+            const int m = std::min(kMeanBlock, n - base);
+            AccumulateRow(cell + base, pix + base, ringPix ? ringPix + base : nullptr, a, m, true);
+            if (!hotPixels) finish(a, base, m);
+          }
         }
         if (headImage) std::memcpy(headImage->ScanLine(y0) + 3 * g.zone.left, pix, n);
         continue;
@@ -752,7 +846,7 @@ ComposeOutcome ComposeResult(ComposeState& st, const ComposeSettings& s, const I
       int lo = partMin[part], hi = partMax[part];
       for (int j = begin; j < end; ++j) {
         LoadRow(target.Row(j), a, n);
-        const uint16_t* d = readDark ? st.cells[1].Row(j) : nullptr;
+        const uint16_t* d = readDark ? std::as_const(st.cells[1]).Row(j) : nullptr;
         for (int k = 0; k < n; ++k) {
           const bool hot = d ? d[k] >= threshold : zeroHot;
           if (hot) a[k] = HotMean(target, g, k / 3, j, s.darkRadius, k % 3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -25,9 +26,19 @@ struct CellRgb {
 class CellBuffer {
  public:
   static constexpr int kRowValues = kCellCols * 3;
-  CellBuffer() : sums_(static_cast<size_t>(kRowValues) * kCellRows, 0) {}
+  CellBuffer() : sums_(static_cast<size_t>(kRowValues) * kCellRows, 0) { Touch(); }
+  CellBuffer(const CellBuffer& other) : sums_(other.sums_), generation_(other.Generation()) {}
+  CellBuffer& operator=(const CellBuffer& other) {
+    sums_ = other.sums_;
+    generation_.store(other.Generation(), std::memory_order_relaxed);
+    return *this;
+  }
 
-  uint16_t* Row(int j) { return sums_.data() + static_cast<size_t>(j) * kRowValues; }
+  // Writable access: the generation moves on.
+  uint16_t* Row(int j) {
+    Touch();
+    return sums_.data() + static_cast<size_t>(j) * kRowValues;
+  }
   const uint16_t* Row(int j) const { return sums_.data() + static_cast<size_t>(j) * kRowValues; }
   CellRgb Cell(int i, int j) const {
     const uint16_t* c = Row(j) + 3 * i;
@@ -36,10 +47,16 @@ class CellBuffer {
   // Stores the sums, clamped to 0..65535.
   void SetCell(int i, int j, CellRgb v);
   void Clear();
-  friend bool operator==(const CellBuffer&, const CellBuffer&) = default;
+  // A number that changes with every writable access to the sums (and is
+  // copied with them): what is built from the sums is built again when it
+  // moved.
+  uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
+  friend bool operator==(const CellBuffer& a, const CellBuffer& b) { return a.sums_ == b.sums_; }
 
  private:
+  void Touch();
   std::vector<uint16_t> sums_;
+  std::atomic<uint64_t> generation_{0};
 };
 
 using CurveTable = std::array<int, 256>;
@@ -98,6 +115,16 @@ struct ComposeState {
   std::vector<double> flatMean3 = std::vector<double>(CellBuffer::kRowValues + 16);
   std::array<double, 3> quotientMeans{0, 0, 0};
   bool quotientsBuilt = false;
+  // Every cell's flat quotient as a fixed-point factor for the one-sweep row
+  // (the high and low words of FlatFactor, in row order), built for the flat
+  // sums of generation factorsGeneration and the means factorsMeans; empty
+  // until first needed.
+  std::vector<uint16_t> flatFactorHigh, flatFactorLow;
+  uint64_t factorsGeneration = 0;
+  std::array<double, 3> factorsMeans{0, 0, 0};
+  // The largest dark sum, for the dark sums of generation darkMaxGeneration.
+  int darkMax = 65535;
+  uint64_t darkMaxGeneration = 0;
 };
 
 struct ComposeCall {

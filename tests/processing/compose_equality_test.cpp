@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 
 #include "processing/compose.h"
@@ -147,30 +148,87 @@ TEST(EqualityExhaustive, EverySumThroughDarkAndFlat) {
   ref->count = {37, 11, 5};
   ref->flatMean = {12345.678, 1.0 / 3.0, 1003.1};
   auto fast = std::make_unique<ComposeState>(*ref);
+  // Rendering the composite as it is, then with a black frame added (which
+  // leaves the sums and takes the one-sweep row where there is one).
+  for (const bool addFrame : {false, true}) {
+    SCOPED_TRACE(addFrame ? "frame added" : "composite rendered");
+    ComposeSettings s;
+    s.darkPower = 73;
+    s.flatActive = true;
+    s.low = 0;
+    s.high = 65535;
+    Image zone(86, 256), outRef(86, 256), outFast(86, 256);
+    const Rect rect{0, 0, 86, 256};
+    ComposeResultReference(*ref, s, zone, rect, {0, addFrame, false, true}, outRef);
+    ComposeResult(*fast, s, zone, rect, {0, addFrame, false, true}, outFast);
+    EXPECT_EQ(ref->cellMin, fast->cellMin);
+    EXPECT_EQ(ref->cellMax, fast->cellMax);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 86; ++x) ASSERT_EQ(outRef.Pixel(x, y), outFast.Pixel(x, y));
+    // The corrected values themselves, as the fast path keeps them with
+    // "Seuils Auto" on.
+    s.autoLevels = true;
+    ComposeResultReference(*ref, s, zone, rect, {0, addFrame, false, true}, outRef);
+    ComposeResult(*fast, s, zone, rect, {0, addFrame, false, true}, outFast);
+    for (int j = 0; j < 256; ++j)
+      for (int i = 0; i < 86; ++i)
+        ASSERT_EQ(ref->result.Cell(i, j), fast->result.Cell(i, j)) << i << "," << j;
+  }
+}
+
+// Every dark sum 0..65535 once, subtracted from full sums, with factors
+// D x r whose products land on whole numbers: there the doubles give the
+// whole number itself, or just above or below it, and the rule's rounding
+// follows (0.4 x 0.7 gives exactly 7 at d = 25, whose subtrahend is 6).
+struct DarkCase {
+  const char* name;
+  int power;   // T: D = T x 0.01
+  int frames;  // r = frames / dark frames
+  int darkFrames;
+};
+void PrintTo(const DarkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EveryDarkSum : public ::testing::TestWithParam<DarkCase> {};
+
+TEST_P(EveryDarkSum, SubtractsWhatTheRuleRoundsTo) {
+  const DarkCase c = GetParam();
+  auto ref = std::make_unique<ComposeState>();
+  for (int j = 0; j < 256; ++j) {
+    for (int i = 0; i < 86; ++i) {
+      const int base = (j * 86 + i) * 3;
+      ref->cells[0].SetCell(i, j, {65535, 65535, 65535});
+      ref->cells[1].SetCell(i, j, {base % 65536, (base + 1) % 65536, (base + 2) % 65536});
+    }
+  }
+  ref->count = {c.frames - 1, c.darkFrames, 0};  // the black frame added makes it frames
+  auto fast = std::make_unique<ComposeState>(*ref);
   ComposeSettings s;
-  s.darkPower = 73;
-  s.flatActive = true;
-  s.low = 0;
-  s.high = 65535;
+  s.darkPower = c.power;
+  s.autoLevels = true;  // keeps the corrected values in the result buffer
   Image zone(86, 256), outRef(86, 256), outFast(86, 256);
   const Rect rect{0, 0, 86, 256};
-  ComposeResultReference(*ref, s, zone, rect, {0, false, false, true}, outRef);
-  ComposeResult(*fast, s, zone, rect, {0, false, false, true}, outFast);
+  ComposeResultReference(*ref, s, zone, rect, {0, true, false, true}, outRef);
+  ComposeResult(*fast, s, zone, rect, {0, true, false, true}, outFast);
   EXPECT_EQ(ref->cellMin, fast->cellMin);
   EXPECT_EQ(ref->cellMax, fast->cellMax);
-  // The levels are the corrected values' top byte: compare with a second
-  // mapping per low byte too.
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 86; ++x) ASSERT_EQ(outRef.Pixel(x, y), outFast.Pixel(x, y));
-  // The corrected values themselves, as the fast path keeps them with
-  // "Seuils Auto" on.
-  s.autoLevels = true;
-  ComposeResultReference(*ref, s, zone, rect, {0, false, false, true}, outRef);
-  ComposeResult(*fast, s, zone, rect, {0, false, false, true}, outFast);
   for (int j = 0; j < 256; ++j)
     for (int i = 0; i < 86; ++i)
       ASSERT_EQ(ref->result.Cell(i, j), fast->result.Cell(i, j)) << i << "," << j;
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, EveryDarkSum,
+                         ::testing::Values(DarkCase{"FourTenthsBySevenTenths", 40, 7, 10},
+                                           DarkCase{"FourTenthsByEighteenAndATenth", 40, 181, 10},
+                                           DarkCase{"WholeFactorOne", 50, 2, 1},
+                                           DarkCase{"FullPower", 100, 3, 3},
+                                           DarkCase{"ThreeTenthsByAThird", 30, 1, 3},
+                                           DarkCase{"AwkwardFactor", 73, 38, 11},
+                                           DarkCase{"EveryValueEmptied", 100, 65535, 1}),
+                         [](const ::testing::TestParamInfo<DarkCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace orniva
@@ -213,13 +271,17 @@ TEST(EqualityExhaustive, EveryFlatSumThroughItsQuotient) {
       s.autoLevels = true;  // keeps the corrected values in the result buffer
       Image zone(86, 256), outRef(86, 256), outFast(86, 256);
       const Rect rect{0, 0, 86, 256};
-      ComposeResultReference(*ref, s, zone, rect, {0, false, false, true}, outRef);
-      ComposeResult(*fast, s, zone, rect, {0, false, false, true}, outFast);
-      SCOPED_TRACE(testing::Message() << "means " << means[0] << " " << means[1] << " " << means[2]
-                                      << " pattern " << pattern);
-      for (int j = 0; j < 256; ++j)
-        for (int i = 0; i < 86; ++i)
-          ASSERT_EQ(ref->result.Cell(i, j), fast->result.Cell(i, j)) << i << "," << j;
+      // The composite rendered, then a black frame added (the one-sweep row).
+      for (const bool addFrame : {false, true}) {
+        ComposeResultReference(*ref, s, zone, rect, {0, addFrame, false, true}, outRef);
+        ComposeResult(*fast, s, zone, rect, {0, addFrame, false, true}, outFast);
+        SCOPED_TRACE(testing::Message()
+                     << "means " << means[0] << " " << means[1] << " " << means[2] << " pattern "
+                     << pattern << " frame added " << addFrame);
+        for (int j = 0; j < 256; ++j)
+          for (int i = 0; i < 86; ++i)
+            ASSERT_EQ(ref->result.Cell(i, j), fast->result.Cell(i, j)) << i << "," << j;
+      }
     }
   }
 }

@@ -196,6 +196,14 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
   int phase = 0;  // channel of the value at i
   for (int i = 0; i < n; i += 32) {
     const __mmask32 live = n - i >= 32 ? ~__mmask32{0} : (__mmask32{1} << (n - i)) - 1;
+    constexpr int kAhead = 1024;  // values
+    _mm_prefetch(reinterpret_cast<const char*>(row.cell + i + kAhead), _MM_HINT_T0);
+    if (row.pix) _mm_prefetch(reinterpret_cast<const char*>(row.pix + i + kAhead), _MM_HINT_T0);
+    if (kDark) _mm_prefetch(reinterpret_cast<const char*>(row.dark + i + kAhead), _MM_HINT_T0);
+    if (kFlat && row.factorHigh) {
+      _mm_prefetch(reinterpret_cast<const char*>(row.factorHigh + i + kAhead), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(row.factorLow + i + kAhead), _MM_HINT_T0);
+    }
     __m512i v = _mm512_maskz_loadu_epi16(live, row.cell + i);
     if (row.pix) {
       const __m512i p =

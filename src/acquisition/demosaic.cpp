@@ -73,9 +73,55 @@ inline void SitePixel(Site s, int c, int l, int r, int u, int d, int ul, int ur,
 
 // Raw rows of the frame (the filter colour's byte of each pixel), three
 // kept at a time while the rows are demosaiced.
+#ifdef ORNIVA_DEMOSAIC_AVX2
+#define ORNIVA_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The raw bytes of 64 pixels at a time: two byte permutes pick them out of
+// the 192 bytes of the pixels. Returns the first x left.
+struct RawPicks {
+  // For each pair of channels (even x, odd x): the byte of each of 64
+  // pixels, and which of them lie in the third 64 bytes.
+  alignas(64) uint8_t picks[3][3][64];
+  __mmask64 third[3][3];
+  RawPicks() {
+    for (int ce = 0; ce < 3; ++ce) {
+      for (int co = 0; co < 3; ++co) {
+        third[ce][co] = 0;
+        for (int i = 0; i < 64; ++i) {
+          const int k = 3 * i + ((i & 1) ? co : ce);
+          picks[ce][co][i] = static_cast<uint8_t>(k);
+          if (k >= 128) third[ce][co] |= __mmask64{1} << i;
+        }
+      }
+    }
+  }
+};
+
+ORNIVA_VBMI int ExtractRawVbmi(const uint8_t* src, int width, int ce, int co, uint8_t* raw) {
+  static const RawPicks table;
+  const __m512i pick = _mm512_load_si512(table.picks[ce][co]);
+  const __mmask64 third = table.third[ce][co];
+  int x = 0;
+  for (; x + 64 <= width; x += 64) {
+    const uint8_t* p = src + 3 * x;
+    const __m512i s0 = _mm512_loadu_si512(p), s1 = _mm512_loadu_si512(p + 64);
+    const __m512i s2 = _mm512_loadu_si512(p + 128);
+    const __m512i r =
+        _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(s0, pick, s1), third, pick, s2);
+    _mm512_storeu_si512(raw + x, r);
+  }
+  return x;
+}
+#endif
+
 void ExtractRaw(const uint8_t* src, int width, RowSites sites, uint8_t* raw) {
   const int ce = ChannelOf(sites.even), co = ChannelOf(sites.odd);
   int x = 0;
+#ifdef ORNIVA_DEMOSAIC_AVX2
+  static const bool vbmi =
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  if (vbmi) x = ExtractRawVbmi(src, width, ce, co, raw);
+#endif
 #ifdef ORNIVA_DEMOSAIC_SSE
   alignas(16) int8_t masks[3][16];
   for (int v = 0; v < 3; ++v) {
@@ -268,6 +314,78 @@ ORNIVA_AVX2 int DemosaicRowAvx2(const uint8_t* up, const uint8_t* cur, const uin
   return x;
 }
 
+// The vector part of a row as DemosaicRowSse computes it, 64 pixels at a
+// time with byte operations only: the four-value average is built from
+// floor averages, and byte permutes interleave the three colours.
+ORNIVA_VBMI inline __m512i FloorAvg512(__m512i a, __m512i b, __m512i& odd) {
+  odd = _mm512_xor_si512(a, b);
+  return _mm512_sub_epi8(_mm512_avg_epu8(a, b), _mm512_and_si512(odd, _mm512_set1_epi8(1)));
+}
+
+// (a + b + c + d) >> 2: with a + b = 2 h1 + l1 and c + d = 2 h2 + l2 it is
+// (h1 + h2) >> 1, plus 1 when h1 + h2 is odd and l1 and l2 are both 1.
+ORNIVA_VBMI inline __m512i Avg4x512(__m512i a, __m512i b, __m512i c, __m512i d) {
+  __m512i l1, l2, odd;
+  const __m512i h1 = FloorAvg512(a, b, l1), h2 = FloorAvg512(c, d, l2);
+  const __m512i h = FloorAvg512(h1, h2, odd);
+  const __m512i carry =
+      _mm512_and_si512(_mm512_ternarylogic_epi64(l1, l2, odd, 0x80), _mm512_set1_epi8(1));
+  return _mm512_add_epi8(h, carry);
+}
+
+// Output byte k of 192 is colour k % 3 of pixel k / 3: blue and green come
+// from a first permute, red is put in by a second.
+struct OutputPicks {
+  alignas(64) uint8_t index[3][64];
+  __mmask64 redBytes[3] = {0, 0, 0};
+  OutputPicks() {
+    for (int v = 0; v < 3; ++v) {
+      for (int j = 0; j < 64; ++j) {
+        const int k = 64 * v + j, pixel = k / 3, colour = k % 3;
+        index[v][j] = static_cast<uint8_t>(colour == 1 ? 64 + pixel : pixel);
+        if (colour == 2) redBytes[v] |= __mmask64{1} << j;
+      }
+    }
+  }
+};
+
+ORNIVA_VBMI inline __m512i Load512(const uint8_t* p) {
+  return _mm512_loadu_si512(p);
+}
+
+ORNIVA_VBMI int DemosaicRowVbmi(const uint8_t* up, const uint8_t* cur, const uint8_t* dn, int width,
+                                RowSites sites, uint8_t* dst) {
+  // Lane i holds x = 1 + i (and so on by 64): the odd lanes are the even x.
+  constexpr __mmask64 kEvenX = 0xAAAAAAAAAAAAAAAAull;
+  const Source* se = kSources[sites.even];
+  const Source* so = kSources[sites.odd];
+  static const OutputPicks table;
+  const __m512i idx[3] = {_mm512_load_si512(table.index[0]), _mm512_load_si512(table.index[1]),
+                          _mm512_load_si512(table.index[2])};
+  const __mmask64* redBytes = table.redBytes;
+  const auto load = Load512;
+  int x = 1;
+  for (; x + 64 <= width - 1; x += 64) {
+    const __m512i l = load(cur + x - 1), c = load(cur + x), r = load(cur + x + 1);
+    const __m512i u = load(up + x), d = load(dn + x);
+    __m512i val[5], unused;
+    val[kH] = FloorAvg512(l, r, unused);
+    val[kV] = FloorAvg512(u, d, unused);
+    val[kC] = c;
+    val[kX] = Avg4x512(u, l, r, d);
+    val[kD] = Avg4x512(load(up + x - 1), load(up + x + 1), load(dn + x - 1), load(dn + x + 1));
+    const __m512i red = _mm512_mask_blend_epi8(kEvenX, val[so[0]], val[se[0]]);
+    const __m512i green = _mm512_mask_blend_epi8(kEvenX, val[so[1]], val[se[1]]);
+    const __m512i blue = _mm512_mask_blend_epi8(kEvenX, val[so[2]], val[se[2]]);
+    uint8_t* out = dst + 3 * x;
+    for (int v = 0; v < 3; ++v) {
+      const __m512i bg = _mm512_permutex2var_epi8(blue, idx[v], green);
+      _mm512_storeu_si512(out + 64 * v, _mm512_mask_permutexvar_epi8(bg, redBytes[v], idx[v], red));
+    }
+  }
+  return x;
+}
+
 #endif
 
 }  // namespace
@@ -308,6 +426,8 @@ void DemosaicRaw(const Image& source, Image& destination, int pattern) {
 #endif
 #ifdef ORNIVA_DEMOSAIC_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool vbmi =
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
 #endif
   for (int y = 1; y < h - 1; ++y) {
     ExtractRaw(source.ScanLine(y + 1), w, SitesOf(pattern, y + 1), rows[(y + 1) % 3]);
@@ -318,8 +438,12 @@ void DemosaicRaw(const Image& source, Image& destination, int pattern) {
     uint8_t* out = destination.ScanLine(y);
     int x = 1;
 #ifdef ORNIVA_DEMOSAIC_AVX2
+    // Each wider loop leaves an odd x, where the narrower ones start over.
+    if (vbmi) x = DemosaicRowVbmi(up, cur, dn, w, sites, out);
     if (avx2) {
-      x = DemosaicRowAvx2(up, cur, dn, w, sites, out, il);
+      x += DemosaicRowAvx2(up + x - 1, cur + x - 1, dn + x - 1, w - x + 1, sites, out + 3 * (x - 1),
+                           il) -
+           1;
       // The SSE loop takes over where the wide loop stopped.
       x += DemosaicRowSse(up + x - 1, cur + x - 1, dn + x - 1, w - x + 1, sites, out + 3 * (x - 1),
                           il) -

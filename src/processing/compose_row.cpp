@@ -11,12 +11,14 @@
 namespace orniva {
 
 uint32_t FlatFactor(double quotient) {
-  constexpr uint32_t kDoubles = 1u << 30;
-  if (!(quotient >= 0) || !(quotient < 4.0)) return kDoubles;
+  // A factor of 0 that is not exact leaves every value above 0 unsure: the
+  // doubles take them.
+  if (!(quotient >= 0) || !(quotient < 4.0)) return 0;
   const double scaled = std::ldexp(quotient, 28);  // exact
   const uint32_t up = static_cast<uint32_t>(std::ceil(scaled));
+  if (up >= (1u << 30)) return 0;  // q just below 4
   if (static_cast<double>(up) == scaled && (up & 0xFFFF) == 0) return up | (1u << 31);
-  return up;  // 2^30 when q is just below 4: the doubles
+  return up;
 }
 
 #ifdef ORNIVA_FUSED_ROW
@@ -133,13 +135,13 @@ ORNIVA_AVX512 inline DarkParts DarkFixed(__m512i d, __m512i ci, __m512i fh, __m5
 }
 
 // The flat rule of 32 values with their cells' fixed-point factors
-// (FlatFactor's high and low words); false when a lane takes the doubles or
-// is too close to a whole number for the factor's precision to tell.
+// (FlatFactor's high and low words); false when a lane is too close to a
+// whole number for the factor's precision to tell (which a factor of 0
+// without the exact mark always is for a value above 0).
 ORNIVA_AVX512 inline bool FlatFixed(__m512i& v, __m512i high, __m512i low) {
   const __m512i one = _mm512_set1_epi16(1), ones = _mm512_set1_epi16(-1);
-  if (_mm512_test_epi16_mask(high, _mm512_set1_epi16(0x4000))) return false;
   const __mmask32 exact = _mm512_test_epi16_mask(high, _mm512_set1_epi16(-0x8000));
-  const __m512i qh = _mm512_and_si512(high, _mm512_set1_epi16(0x3FFF));
+  const __m512i qh = _mm512_and_si512(high, _mm512_set1_epi16(0x7FFF));
   // v x Q = ah 2^32 + (al + bh) 2^16 + bl with Q = qh 2^16 + low.
   const __m512i al = _mm512_mullo_epi16(v, qh);
   const __m512i mid = _mm512_add_epi16(al, _mm512_mulhi_epu16(v, low));
@@ -167,7 +169,12 @@ ORNIVA_AVX512 inline bool FlatFixed(__m512i& v, __m512i high, __m512i low) {
   return true;
 }
 
-template <bool kDark, bool kFlat>
+// The dark step of the sweep: none, the lean fixed point without or with
+// the whole products' table, or the full one (clamp, and doubles where the
+// fixed point was not proven or a whole product lies beyond the table).
+enum DarkStep { kNoDark, kLeanDark, kLeanDarkWithTable, kFullDark };
+
+template <int kDark, bool kFlat>
 ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
   const __m512d vD = _mm512_set1_pd(row.darkFactor), vr = _mm512_set1_pd(row.darkRatio);
   const FusedDark noDark;
@@ -199,7 +206,9 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
     constexpr int kAhead = 1024;  // values
     _mm_prefetch(reinterpret_cast<const char*>(row.cell + i + kAhead), _MM_HINT_T0);
     if (row.pix) _mm_prefetch(reinterpret_cast<const char*>(row.pix + i + kAhead), _MM_HINT_T0);
-    if (kDark) _mm_prefetch(reinterpret_cast<const char*>(row.dark + i + kAhead), _MM_HINT_T0);
+    if (kDark != kNoDark) {
+      _mm_prefetch(reinterpret_cast<const char*>(row.dark + i + kAhead), _MM_HINT_T0);
+    }
     if (kFlat && row.factorHigh) {
       _mm_prefetch(reinterpret_cast<const char*>(row.factorHigh + i + kAhead), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(row.factorLow + i + kAhead), _MM_HINT_T0);
@@ -211,7 +220,28 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
       v = _mm512_adds_epu16(v, p);  // the sum clamped to 65535
       _mm512_mask_storeu_epi16(row.cell + i, live, v);
     }
-    if constexpr (kDark) {
+    if constexpr (kDark == kLeanDark || kDark == kLeanDarkWithTable) {
+      const __m512i d = _mm512_maskz_loadu_epi16(live, row.dark + i);
+      const __m512i low = _mm512_mullo_epi16(d, darkFh);
+      const __m512i mid = _mm512_add_epi16(low, _mm512_mulhi_epu16(d, darkFl));
+      const __m512i high = _mm512_mulhi_epu16(d, darkFh);
+      const __m512i fraction =
+          _mm512_mask_add_epi16(high, _mm512_cmplt_epu16_mask(mid, low), high, one);
+      __m512i sub = _mm512_add_epi16(_mm512_mullo_epi16(d, darkCi), fraction);
+      if constexpr (kDark == kLeanDarkWithTable) {
+        const __m512i word = _mm512_srli_epi16(d, 4);
+        const __m512i w =
+            _mm512_mask_blend_epi16(_mm512_test_epi16_mask(d, _mm512_set1_epi16(1024)),
+                                    _mm512_permutex2var_epi16(bits0, word, bits1),
+                                    _mm512_permutex2var_epi16(bits2, word, bits3));
+        const __mmask32 less =
+            _mm512_mask_test_epi16_mask(_mm512_cmpeq_epi16_mask(mid, _mm512_setzero_si512()),
+                                        _mm512_srlv_epi16(w, _mm512_and_si512(d, fifteen)), one);
+        sub = _mm512_mask_sub_epi16(sub, less, sub, one);
+      }
+      v = _mm512_subs_epu16(v, sub);
+    }
+    if constexpr (kDark == kFullDark) {
       const __m512i d = _mm512_maskz_loadu_epi16(live, row.dark + i);
       bool fixed = fd.valid;
       __m512i sub = ones;
@@ -327,19 +357,34 @@ FusedDark PrepareFusedDark(double darkFactor, double darkRatio, int maxDark) {
   fd.ci = static_cast<uint16_t>(fixed >> 32);
   fd.fh = static_cast<uint16_t>((fixed >> 16) & 0xFFFF);
   fd.fl = static_cast<uint16_t>(fixed & 0xFFFF);
-  fd.valid = CheckFixedDark(fd, darkFactor, darkRatio, std::clamp(maxDark, 0, 65535));
+  maxDark = std::clamp(maxDark, 0, 65535);
+  fd.valid = CheckFixedDark(fd, darkFactor, darkRatio, maxDark);
+  // The largest subtrahend is the largest dark sum's.
+  const unsigned __int128 top = static_cast<unsigned __int128>(maxDark) * fixed;
+  fd.lean = maxDark < FusedDark::kBitSums && top < (static_cast<unsigned __int128>(65536) << 32);
+  for (const uint16_t word : fd.lessOne) fd.anyLessOne |= word != 0;
   return fd;
 }
 
-void ComposeFusedRow(const FusedRow& row, bool dark, bool flat, int& lo, int& hi) {
-  if (dark && flat) {
-    FusedRowAvx512<true, true>(row, lo, hi);
-  } else if (dark) {
-    FusedRowAvx512<true, false>(row, lo, hi);
-  } else if (flat) {
-    FusedRowAvx512<false, true>(row, lo, hi);
+template <bool kFlat>
+void FusedRowForDark(const FusedRow& row, bool dark, int& lo, int& hi) {
+  const FusedDark* fd = row.fixedDark;
+  if (!dark) {
+    FusedRowAvx512<kNoDark, kFlat>(row, lo, hi);
+  } else if (fd && fd->valid && fd->lean && !fd->anyLessOne) {
+    FusedRowAvx512<kLeanDark, kFlat>(row, lo, hi);
+  } else if (fd && fd->valid && fd->lean) {
+    FusedRowAvx512<kLeanDarkWithTable, kFlat>(row, lo, hi);
   } else {
-    FusedRowAvx512<false, false>(row, lo, hi);
+    FusedRowAvx512<kFullDark, kFlat>(row, lo, hi);
+  }
+}
+
+void ComposeFusedRow(const FusedRow& row, bool dark, bool flat, int& lo, int& hi) {
+  if (flat) {
+    FusedRowForDark<true>(row, dark, lo, hi);
+  } else {
+    FusedRowForDark<false>(row, dark, lo, hi);
   }
 }
 

@@ -23,6 +23,10 @@ struct FusedDark {
   bool valid = false;
   uint16_t ci = 0, fh = 0, fl = 0;
   std::array<uint16_t, kBitSums / 16> lessOne{};  // bit d % 16 of word d / 16
+  // Every dark sum is below kBitSums and no subtrahend reaches 65536: the
+  // row needs neither the doubles nor the clamp.
+  bool lean = false;
+  bool anyLessOne = false;
 };
 // For the dark sums 0..maxDark (the largest one of the dark buffer).
 FusedDark PrepareFusedDark(double darkFactor, double darkRatio, int maxDark);
@@ -30,8 +34,9 @@ FusedDark PrepareFusedDark(double darkFactor, double darkRatio, int maxDark);
 // The flat quotient q of one flat sum and channel as a fixed-point factor
 // for 16-bit lanes: for q below 4, q rounded up to a multiple of 2^-28
 // (bits 0..29); bit 31 marks a quotient with at most 12 fraction bits, whose
-// products are exact in double (a whole product lands on itself). Bit 30
-// alone: a quotient of 4 or more, which takes the double rule.
+// products are exact in double (a whole product lands on itself). A
+// quotient of 4 or more gives 0 without the mark: the double rule takes the
+// values above 0.
 uint32_t FlatFactor(double quotient);
 
 struct FusedRow {

@@ -185,6 +185,7 @@ struct DarkCase {
   int power;   // T: D = T x 0.01
   int frames;  // r = frames / dark frames
   int darkFrames;
+  int darkTop = 65535;  // dark sums 0..darkTop, each at least once
 };
 void PrintTo(const DarkCase& c, std::ostream* os) {
   *os << c.name;
@@ -199,7 +200,8 @@ TEST_P(EveryDarkSum, SubtractsWhatTheRuleRoundsTo) {
     for (int i = 0; i < 86; ++i) {
       const int base = (j * 86 + i) * 3;
       ref->cells[0].SetCell(i, j, {65535, 65535, 65535});
-      ref->cells[1].SetCell(i, j, {base % 65536, (base + 1) % 65536, (base + 2) % 65536});
+      const int m = c.darkTop + 1;
+      ref->cells[1].SetCell(i, j, {base % m, (base + 1) % m, (base + 2) % m});
     }
   }
   ref->count = {c.frames - 1, c.darkFrames, 0};  // the black frame added makes it frames
@@ -218,17 +220,20 @@ TEST_P(EveryDarkSum, SubtractsWhatTheRuleRoundsTo) {
       ASSERT_EQ(ref->result.Cell(i, j), fast->result.Cell(i, j)) << i << "," << j;
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, EveryDarkSum,
-                         ::testing::Values(DarkCase{"FourTenthsBySevenTenths", 40, 7, 10},
-                                           DarkCase{"FourTenthsByEighteenAndATenth", 40, 181, 10},
-                                           DarkCase{"WholeFactorOne", 50, 2, 1},
-                                           DarkCase{"FullPower", 100, 3, 3},
-                                           DarkCase{"ThreeTenthsByAThird", 30, 1, 3},
-                                           DarkCase{"AwkwardFactor", 73, 38, 11},
-                                           DarkCase{"EveryValueEmptied", 100, 65535, 1}),
-                         [](const ::testing::TestParamInfo<DarkCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Factors, EveryDarkSum,
+    ::testing::Values(DarkCase{"FourTenthsBySevenTenths", 40, 7, 10},
+                      DarkCase{"FourTenthsByEighteenAndATenth", 40, 181, 10},
+                      DarkCase{"WholeFactorOne", 50, 2, 1}, DarkCase{"FullPower", 100, 3, 3},
+                      DarkCase{"ThreeTenthsByAThird", 30, 1, 3},
+                      DarkCase{"AwkwardFactor", 73, 38, 11},
+                      DarkCase{"EveryValueEmptied", 100, 65535, 1},
+                      // Darks of a few thousand at most, the usual case.
+                      DarkCase{"SmallDarksFourTenthsBySevenTenths", 40, 7, 10, 2047},
+                      DarkCase{"SmallDarksWholeFactorOne", 50, 2, 1, 2047},
+                      DarkCase{"SmallDarksAwkwardFactor", 73, 38, 11, 1500},
+                      DarkCase{"SmallDarksSomeEmptied", 100, 40, 1, 2047}),
+    [](const ::testing::TestParamInfo<DarkCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orniva

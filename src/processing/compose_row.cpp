@@ -169,6 +169,17 @@ ORNIVA_AVX512 inline bool FlatFixed(__m512i& v, __m512i high, __m512i low) {
   return true;
 }
 
+// The lanes of whole products (among whole) whose subtrahend is one less,
+// from the dark's table (the four vectors of FusedDark::lessOne).
+ORNIVA_AVX512 inline __mmask32 LessOne(__m512i d, __mmask32 whole, const __m512i* bits) {
+  const __m512i word = _mm512_srli_epi16(d, 4);
+  const __m512i w = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(d, _mm512_set1_epi16(1024)),
+                                            _mm512_permutex2var_epi16(bits[0], word, bits[1]),
+                                            _mm512_permutex2var_epi16(bits[2], word, bits[3]));
+  const __m512i bit = _mm512_srlv_epi16(w, _mm512_and_si512(d, _mm512_set1_epi16(15)));
+  return _mm512_mask_test_epi16_mask(whole, bit, _mm512_set1_epi16(1));
+}
+
 // The dark step of the sweep: none, the lean fixed point without or with
 // the whole products' table, or the full one (clamp, and doubles where the
 // fixed point was not proven or a whole product lies beyond the table).
@@ -182,10 +193,9 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
   const __m512i darkCi = _mm512_set1_epi16(static_cast<short>(fd.ci));
   const __m512i darkFh = _mm512_set1_epi16(static_cast<short>(fd.fh));
   const __m512i darkFl = _mm512_set1_epi16(static_cast<short>(fd.fl));
-  const __m512i bits0 = _mm512_loadu_si512(fd.lessOne.data());
-  const __m512i bits1 = _mm512_loadu_si512(fd.lessOne.data() + 32);
-  const __m512i bits2 = _mm512_loadu_si512(fd.lessOne.data() + 64);
-  const __m512i bits3 = _mm512_loadu_si512(fd.lessOne.data() + 96);
+  const __m512i bits[4] = {
+      _mm512_loadu_si512(fd.lessOne.data()), _mm512_loadu_si512(fd.lessOne.data() + 32),
+      _mm512_loadu_si512(fd.lessOne.data() + 64), _mm512_loadu_si512(fd.lessOne.data() + 96)};
   const __m512i bitSums = _mm512_set1_epi16(FusedDark::kBitSums);
   // Level ((v - L) x 256) div E for 0 <= v - L <= E, as (u x K) >> 32 with
   // K = ceil(2^40 / E): K exceeds 2^40 / E by less than 1, so the product
@@ -197,7 +207,7 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
   const __m512i low = _mm512_set1_epi16(static_cast<short>(row.low));
   const __m512i span = _mm512_set1_epi16(static_cast<short>(row.span));
   const __m512i one = _mm512_set1_epi16(1), ones = _mm512_set1_epi16(-1);
-  const __m512i byteTop = _mm512_set1_epi16(255), fifteen = _mm512_set1_epi16(15);
+  const __m512i byteTop = _mm512_set1_epi16(255);
   __m512i mn = ones, mx = _mm512_setzero_si512();
   const int n = row.n;
   int phase = 0;  // channel of the value at i
@@ -229,14 +239,8 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
           _mm512_mask_add_epi16(high, _mm512_cmplt_epu16_mask(mid, low), high, one);
       __m512i sub = _mm512_add_epi16(_mm512_mullo_epi16(d, darkCi), fraction);
       if constexpr (kDark == kLeanDarkWithTable) {
-        const __m512i word = _mm512_srli_epi16(d, 4);
-        const __m512i w =
-            _mm512_mask_blend_epi16(_mm512_test_epi16_mask(d, _mm512_set1_epi16(1024)),
-                                    _mm512_permutex2var_epi16(bits0, word, bits1),
-                                    _mm512_permutex2var_epi16(bits2, word, bits3));
         const __mmask32 less =
-            _mm512_mask_test_epi16_mask(_mm512_cmpeq_epi16_mask(mid, _mm512_setzero_si512()),
-                                        _mm512_srlv_epi16(w, _mm512_and_si512(d, fifteen)), one);
+            LessOne(d, _mm512_cmpeq_epi16_mask(mid, _mm512_setzero_si512()), bits);
         sub = _mm512_mask_sub_epi16(sub, less, sub, one);
       }
       v = _mm512_subs_epu16(v, sub);
@@ -249,14 +253,7 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
         const DarkParts p = DarkFixed(d, darkCi, darkFh, darkFl);
         // A whole product of a dark sum beyond the table takes the doubles.
         fixed = (p.whole & ~_mm512_cmplt_epu16_mask(d, bitSums)) == 0;
-        const __m512i word = _mm512_srli_epi16(d, 4);
-        const __m512i w =
-            _mm512_mask_blend_epi16(_mm512_test_epi16_mask(d, _mm512_set1_epi16(1024)),
-                                    _mm512_permutex2var_epi16(bits0, word, bits1),
-                                    _mm512_permutex2var_epi16(bits2, word, bits3));
-        const __mmask32 less =
-            _mm512_test_epi16_mask(_mm512_srlv_epi16(w, _mm512_and_si512(d, fifteen)), one);
-        sub = _mm512_mask_sub_epi16(p.sum, p.whole & less, p.sum, one);
+        sub = _mm512_mask_sub_epi16(p.sum, LessOne(d, p.whole, bits), p.sum, one);
         sub = _mm512_mask_mov_epi16(sub, p.saturated, ones);
       }
       v = fixed ? _mm512_subs_epu16(v, sub) : DarkByDoubles(v, d, vD, vr);

@@ -71,13 +71,16 @@ inline void SitePixel(Site s, int c, int l, int r, int u, int d, int ul, int ur,
   out[2] = static_cast<uint8_t>(red);
 }
 
-// Raw rows of the frame (the filter colour's byte of each pixel), three
-// kept at a time while the rows are demosaiced.
 #ifdef ORNIVA_DEMOSAIC_AVX2
 #define ORNIVA_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
-// The raw bytes of 64 pixels at a time: two byte permutes pick them out of
-// the 192 bytes of the pixels. Returns the first x left.
+// Whether the processor has the byte permutes of the 64-pixel loops.
+bool HasVbmi() {
+  static const bool vbmi =
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  return vbmi;
+}
+
 struct RawPicks {
   // For each pair of channels (even x, odd x): the byte of each of 64
   // pixels, and which of them lie in the third 64 bytes.
@@ -97,6 +100,8 @@ struct RawPicks {
   }
 };
 
+// The raw bytes of 64 pixels at a time: two byte permutes pick them out of
+// the 192 bytes of the pixels. Returns the first x left.
 ORNIVA_VBMI int ExtractRawVbmi(const uint8_t* src, int width, int ce, int co, uint8_t* raw) {
   static const RawPicks table;
   const __m512i pick = _mm512_load_si512(table.picks[ce][co]);
@@ -114,13 +119,13 @@ ORNIVA_VBMI int ExtractRawVbmi(const uint8_t* src, int width, int ce, int co, ui
 }
 #endif
 
+// Raw rows of the frame (the filter colour's byte of each pixel), three
+// kept at a time while the rows are demosaiced.
 void ExtractRaw(const uint8_t* src, int width, RowSites sites, uint8_t* raw) {
   const int ce = ChannelOf(sites.even), co = ChannelOf(sites.odd);
   int x = 0;
 #ifdef ORNIVA_DEMOSAIC_AVX2
-  static const bool vbmi =
-      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-  if (vbmi) x = ExtractRawVbmi(src, width, ce, co, raw);
+  if (HasVbmi()) x = ExtractRawVbmi(src, width, ce, co, raw);
 #endif
 #ifdef ORNIVA_DEMOSAIC_SSE
   alignas(16) int8_t masks[3][16];
@@ -314,9 +319,8 @@ ORNIVA_AVX2 int DemosaicRowAvx2(const uint8_t* up, const uint8_t* cur, const uin
   return x;
 }
 
-// The vector part of a row as DemosaicRowSse computes it, 64 pixels at a
-// time with byte operations only: the four-value average is built from
-// floor averages, and byte permutes interleave the three colours.
+// Floor of the average of two bytes, lane by lane; odd takes a ^ b, whose
+// low bit says whether the sum was odd.
 ORNIVA_VBMI inline __m512i FloorAvg512(__m512i a, __m512i b, __m512i& odd) {
   odd = _mm512_xor_si512(a, b);
   return _mm512_sub_epi8(_mm512_avg_epu8(a, b), _mm512_and_si512(odd, _mm512_set1_epi8(1)));
@@ -353,6 +357,9 @@ ORNIVA_VBMI inline __m512i Load512(const uint8_t* p) {
   return _mm512_loadu_si512(p);
 }
 
+// The vector part of a row as DemosaicRowSse computes it, 64 pixels at a
+// time with byte operations only: the four-value average is built from
+// floor averages, and byte permutes interleave the three colours.
 ORNIVA_VBMI int DemosaicRowVbmi(const uint8_t* up, const uint8_t* cur, const uint8_t* dn, int width,
                                 RowSites sites, uint8_t* dst) {
   // Lane i holds x = 1 + i (and so on by 64): the odd lanes are the even x.
@@ -426,8 +433,7 @@ void DemosaicRaw(const Image& source, Image& destination, int pattern) {
 #endif
 #ifdef ORNIVA_DEMOSAIC_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool vbmi =
-      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  const bool vbmi = HasVbmi();
 #endif
   for (int y = 1; y < h - 1; ++y) {
     ExtractRaw(source.ScanLine(y + 1), w, SitesOf(pattern, y + 1), rows[(y + 1) % 3]);

@@ -411,7 +411,6 @@ void UpdateFlatQuotients(ComposeState& st) {
     q[c] = q[3 + c] = mean;
     for (int f = 2; f < 65536; ++f) q[3 * f + c] = mean / f;
   }
-
   st.quotientMeans = st.flatMean;
   st.quotientsBuilt = true;
 }

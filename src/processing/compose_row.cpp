@@ -107,31 +107,40 @@ ORNIVA_AVX512 __m512i FlatByDoubles(__m512i v, __m512i f, const double* quotient
   return _mm512_permutex2var_epi16(out[0], EvenWords(), out[1]);
 }
 
-// The fixed-point product of 32 values d by factors ci + (fh 2^16 + fl) /
-// 2^32 (the same for every lane for the dark, one per lane for the flat):
-// its whole part modulo 2^16, the top word of its fraction, whether the
-// whole part reached 65536 and whether the fraction is below 2^-16.
+// v x (high 2^16 + low) on 16-bit lanes, for v, high and low below 2^16:
+// the product's bits 32 and up (top) and 16..31 (mid). top is the high
+// word of v x high plus the carry out of adding the high word of v x low to
+// its low word, which is mid.
+struct ProductWords {
+  __m512i top, mid;
+};
+
+ORNIVA_AVX512 inline ProductWords Product(__m512i v, __m512i high, __m512i low) {
+  const __m512i low16 = _mm512_mullo_epi16(v, high);
+  const __m512i mid = _mm512_add_epi16(low16, _mm512_mulhi_epu16(v, low));
+  const __m512i top = _mm512_mulhi_epu16(v, high);
+  return {
+      _mm512_mask_add_epi16(top, _mm512_cmplt_epu16_mask(mid, low16), top, _mm512_set1_epi16(1)),
+      mid};
+}
+
+// The fixed-point dark subtrahend of 32 dark sums d, d x ci + floor(d x f /
+// 2^32) with f = fh 2^16 + fl (see FusedDark): modulo 2^16, whether it
+// reached 65536 and whether the product was whole. With f above the true
+// factor by less than 2^-32, a whole product leaves less than d / 2^32 <
+// 2^-16 of fraction: a middle word of 0.
 struct DarkParts {
-  __m512i sum, mid;
+  __m512i sum;
   __mmask32 saturated, whole;
 };
 
 ORNIVA_AVX512 inline DarkParts DarkFixed(__m512i d, __m512i ci, __m512i fh, __m512i fl) {
-  const __m512i one = _mm512_set1_epi16(1);
-  // d x f / 2^32 with f = fh 2^16 + fl: the high word of d x fh, plus the
-  // carry out of its low word added to the high word of d x fl.
-  const __m512i low = _mm512_mullo_epi16(d, fh);
-  const __m512i mid = _mm512_add_epi16(low, _mm512_mulhi_epu16(d, fl));
-  const __mmask32 carry = _mm512_cmplt_epu16_mask(mid, low);
-  const __m512i high = _mm512_mulhi_epu16(d, fh);
-  const __m512i fraction = _mm512_mask_add_epi16(high, carry, high, one);
+  const ProductWords p = Product(d, fh, fl);
   const __m512i whole = _mm512_mullo_epi16(d, ci);
-  const __m512i sum = _mm512_add_epi16(whole, fraction);
+  const __m512i sum = _mm512_add_epi16(whole, p.top);
   const __mmask32 over = _mm512_test_epi16_mask(_mm512_mulhi_epu16(d, ci), _mm512_set1_epi16(-1)) |
                          _mm512_cmplt_epu16_mask(sum, whole);
-  // With f above the true factor by less than 2^-32, a whole product leaves
-  // less than d / 2^32 < 2^-16 of fraction: a middle word of 0.
-  return {sum, mid, over, _mm512_cmpeq_epi16_mask(mid, _mm512_setzero_si512())};
+  return {sum, over, _mm512_cmpeq_epi16_mask(p.mid, _mm512_setzero_si512())};
 }
 
 // The flat rule of 32 values with their cells' fixed-point factors
@@ -142,12 +151,8 @@ ORNIVA_AVX512 inline bool FlatFixed(__m512i& v, __m512i high, __m512i low) {
   const __m512i one = _mm512_set1_epi16(1), ones = _mm512_set1_epi16(-1);
   const __mmask32 exact = _mm512_test_epi16_mask(high, _mm512_set1_epi16(-0x8000));
   const __m512i qh = _mm512_and_si512(high, _mm512_set1_epi16(0x7FFF));
-  // v x Q = ah 2^32 + (al + bh) 2^16 + bl with Q = qh 2^16 + low.
-  const __m512i al = _mm512_mullo_epi16(v, qh);
-  const __m512i mid = _mm512_add_epi16(al, _mm512_mulhi_epu16(v, low));
-  const __mmask32 carry = _mm512_cmplt_epu16_mask(mid, al);
-  const __m512i ah = _mm512_mulhi_epu16(v, qh);
-  const __m512i top = _mm512_mask_add_epi16(ah, carry, ah, one);  // v x Q >> 32
+  const ProductWords p = Product(v, qh, low);  // v x Q with Q = qh 2^16 + low
+  const __m512i top = p.top, mid = p.mid;
   // The whole part v x Q >> 28, and whether it reaches 65536.
   const __mmask32 saturated = _mm512_cmpgt_epu16_mask(top, _mm512_set1_epi16(4095));
   const __m512i whole = _mm512_or_si512(_mm512_slli_epi16(top, 4), _mm512_srli_epi16(mid, 12));
@@ -231,17 +236,12 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
       _mm512_mask_storeu_epi16(row.cell + i, live, v);
     }
     if constexpr (kDark == kLeanDark || kDark == kLeanDarkWithTable) {
+      // No subtrahend reaches 65536 here: the clamp is left out.
       const __m512i d = _mm512_maskz_loadu_epi16(live, row.dark + i);
-      const __m512i low = _mm512_mullo_epi16(d, darkFh);
-      const __m512i mid = _mm512_add_epi16(low, _mm512_mulhi_epu16(d, darkFl));
-      const __m512i high = _mm512_mulhi_epu16(d, darkFh);
-      const __m512i fraction =
-          _mm512_mask_add_epi16(high, _mm512_cmplt_epu16_mask(mid, low), high, one);
-      __m512i sub = _mm512_add_epi16(_mm512_mullo_epi16(d, darkCi), fraction);
+      const DarkParts p = DarkFixed(d, darkCi, darkFh, darkFl);
+      __m512i sub = p.sum;
       if constexpr (kDark == kLeanDarkWithTable) {
-        const __mmask32 less =
-            LessOne(d, _mm512_cmpeq_epi16_mask(mid, _mm512_setzero_si512()), bits);
-        sub = _mm512_mask_sub_epi16(sub, less, sub, one);
+        sub = _mm512_mask_sub_epi16(sub, LessOne(d, p.whole, bits), sub, one);
       }
       v = _mm512_subs_epu16(v, sub);
     }
@@ -272,11 +272,7 @@ ORNIVA_AVX512 void FusedRowAvx512(const FusedRow& row, int& lo, int& hi) {
     if (row.result) _mm512_mask_storeu_epi16(row.result + i, live, v);
     if (row.levels) {
       const __m512i u = _mm512_min_epu16(_mm512_subs_epu16(v, low), span);
-      const __m512i a = _mm512_mullo_epi16(u, kHigh);
-      const __m512i sum = _mm512_add_epi16(a, _mm512_mulhi_epu16(u, kLow));
-      const __mmask32 carry = _mm512_cmplt_epu16_mask(sum, a);
-      const __m512i b = _mm512_mulhi_epu16(u, kHigh);
-      const __m512i o = _mm512_min_epu16(_mm512_mask_add_epi16(b, carry, b, one), byteTop);
+      const __m512i o = _mm512_min_epu16(Product(u, kHigh, kLow).top, byteTop);
       _mm256_mask_storeu_epi8(row.levels + i, live, _mm512_cvtepi16_epi8(o));
     }
   }

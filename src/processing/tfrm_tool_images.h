@@ -280,9 +280,10 @@ class TFRM_Tool_Images : public Window {
   double KHigh() const { return kHigh_; }
   double LastAddMs() const { return lastAddMs_; }
   double LastDarkFlatMs() const { return lastDarkFlatMs_; }
+  // What the compositor reads from the controls.
+  ComposeSettings Settings() const;
 
  private:
-  ComposeSettings Settings() const;
   void Rerender();
   void ShowCounters(int target);
   void EnableLevelControls();

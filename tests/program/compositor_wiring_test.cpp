@@ -9,6 +9,7 @@
 #include "acquisition/tfrm_play_control.h"
 #include "acquisition/tfrm_ressources.h"
 #include "core/virtual_event_loop.h"
+#include "processing/compose.h"
 #include "processing/tfrm_info.h"
 #include "processing/tfrm_tool_images.h"
 #include "program/program.h"
@@ -313,6 +314,58 @@ TEST_F(CompositorWiring, ResourcesWindowTimesTheDarkAndFlatInEveryMode) {
   tools.CKB_Active_Flat.SetChecked(true);
   Deliver(50);
   EXPECT_EQ(darkFlat.Text(), "1.50") << "flat";
+}
+
+// Integration with the dark subtracted and the flat on, set through the
+// window's controls, on frames whose every byte differs: each frame must
+// leave the sums, the extremes and the picture the step-by-step rules give
+// from the compositor's state before it. Ten darks and seven frames make
+// the dark's factor 0.4 x 0.7, whose products land on whole numbers; the
+// flat's blue is even, so its quotients are 1.
+TEST_F(CompositorWiring, DarkAndFlatIntegrationFollowsTheStepByStepRules) {
+  const auto deliver = [&](int seed, int base, int spread, bool evenBlue) {
+    Image frame(64, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        frame.SetPixel(
+            x, y,
+            Rgb(base + (7 * x + 3 * y + seed) % spread, base + (5 * x + 11 * y + seed) % spread,
+                evenBlue ? base : base + (x + 13 * y + seed) % spread));
+    alv.StoreFrame(1, frame);
+    alv.ProcessFrame(true, 1);
+  };
+  const auto record = [&](RadioButton& mode, int frames, int base, int spread, bool evenBlue) {
+    tools.CKB_Integration.SetChecked(true);
+    mode.SetChecked(true);
+    tools.SPED_Nb_Bitmap.SetValue(frames);
+    tools.BTN_Demarrer_Add.Click();
+    for (int k = 0; k < frames; ++k) deliver(k, base, spread, evenBlue);
+    tools.BTN_Arreter_Add.Click();
+  };
+  record(tools.RDB_Dark, 10, 0, 40, false);   // a dark of a few counts
+  record(tools.RDB_Flat, 1, 150, 100, true);  // a flat with its own shading
+  tools.RDB_Unique.SetChecked(true);
+  tools.SCB_Seuil_dark.SetPosition(60);  // subtraction with T = 40
+  tools.CKB_Active_Flat.SetChecked(true);
+  tools.SPED_Nb_Bitmap.SetValue(10);
+  tools.BTN_Demarrer_Add.Click();
+  for (int k = 0; k < 7; ++k) {
+    auto before = std::make_unique<ComposeState>(tools.Images.state);
+    deliver(31 * k, 0, 256, false);
+    CompositorImages& images = tools.Images;
+    Image expected(images.renderImage->Width(), images.renderImage->Height());
+    ComposeResultReference(*before, tools.Settings(), *images.zoneImage, images.zoneRect,
+                           {0, true, false, true}, expected);
+    SCOPED_TRACE(testing::Message() << "frame " << k);
+    for (int c = 0; c < 3; ++c) ASSERT_TRUE(before->cells[c] == images.state.cells[c]) << c;
+    ASSERT_EQ(before->count, images.state.count);
+    ASSERT_EQ(before->cellMin, images.state.cellMin);
+    ASSERT_EQ(before->cellMax, images.state.cellMax);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(expected.Pixel(x, y), images.renderImage->Pixel(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(tools.Images.state.count, (std::array<int, 3>{7, 10, 1}));
 }
 
 }  // namespace

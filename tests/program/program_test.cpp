@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "acquisition/demosaic.h"
 #include "acquisition/tfrm_ressources.h"
 #include "acquisition/tfrm_tool_affichage.h"
 #include "core/virtual_event_loop.h"
@@ -137,6 +140,36 @@ TEST_F(ProgramFixture, RefusedFormatsAndMemoryFiguresReachTheirWindows) {
 
 namespace orniva {
 namespace {
+
+// A raw frame in the program, with "Raw" and a pattern chosen in the
+// preferences, wide enough for the widest demosaic loop and with an odd
+// tail: demosaiced as the step-by-step rules do it.
+TEST(PipelineControls, RawFramesAreDemosaicedAsThePreferencesSay) {
+  VirtualEventLoop loop;
+  HeadlessDialogs dialogs;
+  Program program(loop, dialogs);
+  TFRM_Alv& alv = program.Main();
+  TFRM_Pref& pref = program.Get<TFRM_Pref>();
+  alv.FormActivate();
+  alv.SetCameraFormat(1, 203, 21, 24, true);
+  pref.Camera.CKB_Raw.SetChecked(true);
+  pref.Camera.RDB_RAWMode_3.Click();
+  Image raw(203, 21);
+  uint32_t seed = 12345;
+  for (int y = 0; y < raw.Height(); ++y)
+    for (int x = 0; x < 3 * raw.Width(); ++x) {
+      seed = seed * 1103515245u + 12345u;
+      raw.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 24);
+    }
+  Image expected;
+  DemosaicRawReference(raw, expected, alv.Inputs.RawPattern());
+  alv.StoreFrame(1, raw);
+  const Image& slot = alv.Slot(1, 0);
+  ASSERT_EQ(slot.Width(), raw.Width());
+  for (int y = 1; y < raw.Height() - 1; ++y)
+    ASSERT_EQ(0, std::memcmp(slot.ScanLine(y) + 3, expected.ScanLine(y) + 3, 3 * (raw.Width() - 2)))
+        << "row " << y;
+}
 
 // The pipeline reads its settings from the windows that show them.
 TEST(PipelineControls, SettingsAreReadFromTheControlsThatHoldThem) {
